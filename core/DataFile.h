@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+inline const std::string DataFileName = "Pelloran.dat";
+
+// What the load found wrong with the data file. A damaged file is kept byte
+// for byte under a new name before the first save replaces it, so no record
+// that was in it is lost with the shorter roster on screen.
+struct LoadDamage
+{
+    bool damaged = false;
+    std::string keptAs; // the name the original was kept under, once kept
+};
+extern LoadDamage Damage;
+
+// Reads DataFile into Players and sets NextRow and NoRecords. Only complete
+// records are taken; a file cut short or with stray bytes after the last
+// record marks the load damaged.
+void LoadDataFile();
+// Writes the header line and every row from 1 to NextRow that holds a record.
+void SaveDataFile();
+// Writes a file holding the header line alone.
+void CreateDataFile();
+
+// Keeps a damaged data file under the first free name "Pelloran.dat.bak",
+// "Pelloran.dat.bak2", ... Returns the name, or an empty one when there was
+// nothing to keep; raises EInOutError when the copy cannot be made.
+std::string keepDamagedFile();

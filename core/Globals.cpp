@@ -1,0 +1,42 @@
+#include "Globals.h"
+
+#include "DataFile.h"
+#include "Roster.h"
+
+std::string Title;
+std::string Version;
+std::string BuildDate;
+
+LoadTable Players;
+std::int32_t NextRow = 0;
+std::uint8_t NoRecords = 0;
+std::int32_t EditMode = 0;
+
+TextFile DataFile;
+
+TPlayer &LoadTable::operator[](std::size_t i)
+{
+    if (i > m_records.size()) {
+        m_records.resize(std::max(i, m_records.size() * 2));
+    }
+    return m_records[i - 1];
+}
+
+void LoadTable::clear()
+{
+    m_records.clear();
+    m_records.resize(InitialSize);
+}
+
+void resetGlobals()
+{
+    Title.clear();
+    Version.clear();
+    BuildDate.clear();
+    Players.clear();
+    NextRow = 0;
+    NoRecords = 0;
+    EditMode = 0;
+    DataFile.assign({});
+    Damage = LoadDamage{};
+}

@@ -1,0 +1,362 @@
+#include "TextFile.h"
+
+#include "Exception.h"
+#include "IoFault.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using IoFault::Op;
+
+// Runs one system call behind the fault seam: returns 0, or the error number.
+template<typename Call>
+int checked(Op op, Call call)
+{
+    if (const int injected = IoFault::check(op)) {
+        return injected;
+    }
+    int result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result < 0 ? errno : 0;
+}
+
+int writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return 0;
+}
+
+std::string directoryOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a write through `name` must replace: a symbolic link is
+// followed to its target, so the link itself stays.
+std::string replacedFile(const std::string &name)
+{
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return name;
+    }
+    if (char *resolved = ::realpath(name.c_str(), nullptr)) {
+        std::string target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(name.c_str(), link, sizeof link - 1);
+    if (length <= 0) {
+        return name;
+    }
+    const std::string target(link, std::size_t(length));
+    return target[0] == '/' ? target : directoryOf(name) + "/" + target;
+}
+
+mode_t newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncDirectory(const std::string &path)
+{
+    // The rename is done once this returns; a file system that cannot sync
+    // a directory still holds the new file, so nothing is reported here.
+    const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+TextFile::~TextFile()
+{
+    abandon();
+}
+
+void TextFile::assign(std::string name)
+{
+    abandon();
+    m_name = std::move(name);
+}
+
+void TextFile::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.empty()) {
+        ::unlink(m_tempName.c_str());
+        m_tempName.clear();
+    }
+    m_writing = false;
+    m_buffer.clear();
+    m_pos = 0;
+    m_sourceDrained = false;
+    m_pending.clear();
+}
+
+void TextFile::fail(int errorCode)
+{
+    abandon();
+    throw EInOutError(errorCode);
+}
+
+void TextFile::reset()
+{
+    abandon();
+    int fd = -1;
+    if (const int error = checked(Op::Open, [&] { return fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC); })) {
+        fail(error);
+    }
+    m_fd = fd;
+}
+
+bool TextFile::fillBuffer()
+{
+    if (m_pos < m_buffer.size()) {
+        return true;
+    }
+    if (m_sourceDrained || m_fd < 0) {
+        return false;
+    }
+    m_buffer.resize(BufferSize);
+    m_pos = 0;
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_buffer.data(), BufferSize);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        fail(errno);
+    }
+    m_buffer.resize(std::size_t(got));
+    m_sourceDrained = got == 0;
+    return got > 0;
+}
+
+bool TextFile::eof()
+{
+    if (m_fd < 0 || m_writing) {
+        fail(EBADF);
+    }
+    if (const int error = IoFault::check(Op::Eof)) {
+        fail(error);
+    }
+    return !fillBuffer() || m_buffer[m_pos] == EofByte;
+}
+
+char TextFile::read()
+{
+    if (m_fd < 0 || m_writing) {
+        fail(EBADF);
+    }
+    if (const int error = IoFault::check(Op::Read)) {
+        fail(error);
+    }
+    if (!fillBuffer() || m_buffer[m_pos] == EofByte) {
+        return EofByte;
+    }
+    return m_buffer[m_pos++];
+}
+
+bool TextFile::skip(char byte)
+{
+    if (m_fd < 0 || m_writing) {
+        fail(EBADF);
+    }
+    if (const int error = IoFault::check(Op::Read)) {
+        fail(error);
+    }
+    if (!fillBuffer() || m_buffer[m_pos] == EofByte || m_buffer[m_pos] != byte) {
+        return false;
+    }
+    ++m_pos;
+    return true;
+}
+
+void TextFile::rewrite()
+{
+    abandon();
+    // A file too large for the process's limit is a full disk, not a signal
+    // that kills the program with the roster unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    m_target = replacedFile(m_name);
+    struct stat info;
+    const bool exists = ::stat(m_target.c_str(), &info) == 0;
+    m_tempName = m_target + ".XXXXXX";
+    int fd = -1;
+    const int error = checked(Op::Open, [&] {
+        if (exists && S_ISDIR(info.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        // The rename would get round a data file the user may not write.
+        if (exists && ::access(m_target.c_str(), W_OK) != 0) {
+            return -1;
+        }
+        return fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
+    });
+    if (error) {
+        m_tempName.clear();
+        fail(error);
+    }
+    m_fd = fd;
+    m_writing = true;
+    m_permissions = exists ? info.st_mode & 07777 : newFilePermissions();
+}
+
+void TextFile::flushPending()
+{
+    if (!m_pending.empty()) {
+        if (writeAll(m_fd, m_pending.data(), m_pending.size()) != 0) {
+            fail(errno);
+        }
+        m_pending.clear();
+    }
+}
+
+void TextFile::writeLine(std::string_view text)
+{
+    if (m_fd < 0 || !m_writing) {
+        fail(EBADF);
+    }
+    if (const int error = IoFault::check(Op::Write)) {
+        fail(error);
+    }
+    m_pending.append(text);
+    m_pending.append("\r\n");
+    if (m_pending.size() >= BufferSize) {
+        flushPending();
+    }
+}
+
+void TextFile::close()
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+    }
+    if (!m_writing) {
+        const int fd = std::exchange(m_fd, -1);
+        if (const int error = checked(Op::Close, [&] { return ::close(fd); })) {
+            fail(error);
+        }
+        abandon();
+        return;
+    }
+
+    flushPending();
+    if (const int error = checked(Op::Fsync, [&] {
+            return ::fchmod(m_fd, m_permissions) != 0 ? -1 : ::fsync(m_fd);
+        })) {
+        fail(error);
+    }
+    const int fd = std::exchange(m_fd, -1);
+    if (const int error = checked(Op::Close, [&] { return ::close(fd); })) {
+        fail(error);
+    }
+    if (const int error = checked(Op::Rename, [&] { return ::rename(m_tempName.c_str(), m_target.c_str()); })) {
+        fail(error);
+    }
+    m_tempName.clear();
+    syncDirectory(m_target);
+    abandon();
+}
+
+bool FileExists(const std::string &name)
+{
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool keepCopyOf(const std::string &from, const std::string &to)
+{
+    const int linkError = checked(Op::Link, [&] {
+        return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    });
+    if (linkError == 0) {
+        syncDirectory(to);
+        return true;
+    }
+    if (linkError == EEXIST) {
+        return false;
+    }
+    if (linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP && linkError != EXDEV) {
+        throw EInOutError(linkError);
+    }
+
+    // No hard links here: copy the bytes into a file that did not exist.
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        throw EInOutError(errno);
+    }
+    struct stat info;
+    ::fstat(source, &info);
+    const int copy = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0666);
+    if (copy < 0) {
+        const int error = errno;
+        ::close(source);
+        if (error == EEXIST) {
+            return false;
+        }
+        throw EInOutError(error);
+    }
+    int error = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        if (writeAll(copy, buffer, std::size_t(got)) != 0) {
+            error = errno;
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(copy) != 0) {
+        error = errno;
+    }
+    ::close(source);
+    if (::close(copy) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(to.c_str());
+        throw EInOutError(error);
+    }
+    syncDirectory(to);
+    return true;
+}

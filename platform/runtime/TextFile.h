@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// A text file of the run-time library: read one byte at a time, written one
+// line at a time, every step checked and raising EInOutError. Writing never
+// touches the named file until close(): the lines go to a temporary file in
+// the same directory, which close() syncs and renames over the named file, so
+// a failure or a crash leaves either the old file or the new one, whole.
+class TextFile
+{
+public:
+    static constexpr char EofByte = '\x1A';
+
+    TextFile() = default;
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+    ~TextFile();
+
+    void assign(std::string name);
+    const std::string &name() const { return m_name; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Opens the named file for reading; a file left open is closed first.
+    void reset();
+    // True when no byte is left or the next byte is 0x1A.
+    bool eof();
+    // The next byte; at end of file 0x1A, without advancing.
+    char read();
+    // Reads the next byte only when it is `byte`; true when it was.
+    bool skip(char byte);
+
+    // Starts a new content for the named file; a file left open is closed
+    // first. An existing file that may not be written refuses here.
+    void rewrite();
+    // Writes the text and CR LF.
+    void writeLine(std::string_view text);
+
+    // Reading: closes. Writing: flushes, syncs and replaces the named file.
+    void close();
+
+    // Drops an open file without raising; a half-written content is removed.
+    void abandon();
+
+private:
+    [[noreturn]] void fail(int errorCode);
+    bool fillBuffer();
+    void flushPending();
+
+    std::string m_name;
+    int m_fd = -1;
+    bool m_writing = false;
+
+    static constexpr std::size_t BufferSize = 64 * 1024;
+    std::string m_buffer; // bytes read and not yet taken, from m_pos
+    std::size_t m_pos = 0;
+    bool m_sourceDrained = false;
+
+    std::string m_target;   // the file close() replaces, symbolic links followed
+    std::string m_tempName; // the content being written
+    std::string m_pending;  // written lines not yet handed to the system
+    mode_t m_permissions = 0;
+};
+
+// True when a regular file of that name exists (a directory does not count).
+bool FileExists(const std::string &name);
+
+// Keeps the bytes of `from` under the new name `to`: a hard link where the
+// file system allows one, else a synced copy. Returns false when `to` exists
+// already (nothing is overwritten); other failures raise EInOutError.
+bool keepCopyOf(const std::string &from, const std::string &to);

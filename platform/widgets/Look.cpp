@@ -1,0 +1,61 @@
+#include "Look.h"
+
+#include <QPalette>
+#include <QScreen>
+#include <QToolButton>
+
+QFont pixelFont(const QString &family, int pixelHeight)
+{
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+void setBlackBackground(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+QIcon picture(const QString &name)
+{
+    return QIcon(QStringLiteral(":/pictures/%1.png").arg(name));
+}
+
+QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(caption);
+    button->setIcon(picture(pictureName));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    setTextColour(button, ButtonTextRed);
+    return button;
+}
+
+void centreOnScreen(QWidget *window)
+{
+    // move() places the frame; before the first show the frame is not known
+    // yet, and the window's own size stands in for it.
+    if (const QScreen *screen = window->screen()) {
+        QRect centred(QPoint(), window->frameGeometry().size());
+        centred.moveCenter(screen->availableGeometry().center());
+        window->move(centred.topLeft());
+    }
+}

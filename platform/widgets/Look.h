@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+// The classic look of the program's windows: fixed pixel fonts with a
+// fallback where the named family is missing, and the window colours.
+QFont pixelFont(const QString &family, int pixelHeight);
+
+// A window of fixed client size with a black background.
+void setBlackBackground(QWidget *widget);
+void setTextColour(QWidget *widget, const QColor &colour);
+
+inline const QColor ButtonTextRed(240, 0, 0);
+
+// A picture of the program's resources, sharp at any scale factor.
+QIcon picture(const QString &name);
+
+class QToolButton;
+// A flat push button with a 16 x 16 picture beside its red caption. It takes
+// no keyboard focus, as the toolkit's speed buttons do not.
+QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry);
+
+// Where a window goes the first time it is shown: the centre of its screen.
+void centreOnScreen(QWidget *window);

@@ -1,0 +1,241 @@
+#include "Unit2.h"
+
+#include "Application.h"
+#include "CellText.h"
+#include "Globals.h"
+#include "GridView.h"
+#include "Look.h"
+#include "MessageBox.h"
+#include "Roster.h"
+#include "Unit1.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QValidator>
+
+#include <optional>
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+
+// Refuses typing or pasting past eight characters, while a longer number
+// loaded from the data file is still shown and saved whole.
+class TypedLengthLimit : public QValidator
+{
+public:
+    TypedLengthLimit(QLineEdit *edit, int limit)
+        : QValidator(edit)
+        , m_limit(limit)
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        return input.size() > m_limit && input.size() > m_length ? Invalid : Acceptable;
+    }
+
+private:
+    int m_limit;
+    qsizetype m_length = 0;
+};
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+void setBlackText(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    widget->setPalette(palette);
+}
+
+// The bytes to store for a field: those it was shown with when it is left as
+// shown, else what was typed, as UTF-8.
+std::string fieldBytes(const QString &text, const QString &shownText, const std::string &shownBytes)
+{
+    return text == shownText ? shownBytes : cellBytes(text);
+}
+
+// Why a field cannot go into the data file, where a comma ends the name and
+// the ICQ number and the character 0x1A ends the file; nothing when it can.
+std::optional<QString> refusal(const QString &name, const QString &icq, const QString &description)
+{
+    const QChar endOfFile(0x1A);
+    if (name.contains(QLatin1Char(','))) {
+        return QStringLiteral("A player's name cannot contain a comma");
+    }
+    if (icq.contains(QLatin1Char(','))) {
+        return QStringLiteral("An ICQ number cannot contain a comma");
+    }
+    if (name.contains(endOfFile) || icq.contains(endOfFile) || description.contains(endOfFile)) {
+        return QStringLiteral("A player's fields cannot contain the control character 1A (hex)");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("New Character"));
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFixedSize(233, 272);
+    setBlackBackground(this);
+
+    SpeedButton4 = makeSpeedButton(this, QStringLiteral("Close"), QStringLiteral("close"), QRect(160, 239, 65, 25));
+    SpeedButton1 = makeSpeedButton(this, QStringLiteral("Save"), QStringLiteral("save"), QRect(88, 239, 65, 25));
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Charecter Information "), this);
+    GroupBox1->setGeometry(8, 8, 217, 225);
+    setTextColour(GroupBox1, QColor(0, 187, 187));
+
+    Label1 = makeLabel(GroupBox1, QStringLiteral("Player Name:"), QRect(8, 32, 63, 13), Qt::AlignRight);
+    Label2 = makeLabel(GroupBox1, QStringLiteral("ICQ Number:"), QRect(10, 56, 61, 13), Qt::AlignRight);
+    Label4 = makeLabel(GroupBox1, QStringLiteral("Category:"), QRect(26, 80, 45, 13), Qt::AlignRight);
+    Label3 = makeLabel(GroupBox1, QStringLiteral("Description:"), QRect(8, 124, 56, 13), Qt::AlignLeft);
+
+    Bevel1 = new QFrame(GroupBox1);
+    Bevel1->setGeometry(8, 104, 201, 10);
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setGeometry(80, 24, 129, 21);
+    Edit2 = new QLineEdit(GroupBox1);
+    Edit2->setGeometry(80, 48, 129, 21);
+    Edit2->setValidator(new TypedLengthLimit(Edit2, 8));
+
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setGeometry(80, 72, 129, 21);
+    ComboBox1->setEditable(false);
+    for (const std::string &name : CategoryNames) {
+        ComboBox1->addItem(QString::fromStdString(name));
+    }
+    ComboBox1->model()->sort(0);
+
+    Memo1 = new QPlainTextEdit(GroupBox1);
+    Memo1->setGeometry(8, 144, 201, 73);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+
+    for (QWidget *field : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
+                           static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(Memo1)}) {
+        setBlackText(field);
+    }
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, ComboBox1);
+    setTabOrder(ComboBox1, Memo1);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded(this, &TForm2::SpeedButton1Click));
+    connect(SpeedButton4, &QToolButton::clicked, this, guarded(this, &TForm2::SpeedButton4Click));
+
+    Roster.categories.clear();
+    for (int i = 0; i < ComboBox1->count(); ++i) {
+        Roster.categories.push_back(cellBytes(ComboBox1->itemText(i)));
+    }
+}
+
+void TForm2::FormCreate()
+{
+    fillRoster();
+}
+
+void TForm2::FormShow()
+{
+    Edit1->setFocus();
+    if (EditMode == 0) {
+        setWindowTitle(QStringLiteral("New Character"));
+        m_shown = Shown{};
+        Memo1->clear();
+        Edit1->clear();
+        Edit2->clear();
+        ComboBox1->setCurrentIndex(0);
+        return;
+    }
+    setWindowTitle(QStringLiteral("Edit Character"));
+    const GridStore &grid = Form1->PlayerGrid->store();
+    const int row = grid.selection().top;
+    m_shown = Shown{grid.cell(0, row), grid.cell(2, row), grid.cell(3, row)};
+    Edit1->setText(cellText(m_shown.name));
+    ComboBox1->setCurrentIndex(categoryIndex(grid.cell(1, row)));
+    Edit2->setText(cellText(m_shown.icq));
+    Memo1->setPlainText(descriptionText(m_shown.description));
+}
+
+void TForm2::FormClose()
+{
+    Form1->setEnabled(true);
+}
+
+void TForm2::SpeedButton1Click()
+{
+    if (Edit1->text().isEmpty()) {
+        showMessageBox(QStringLiteral("Error"), QStringLiteral("You have no name for this character"),
+                       QMessageBox::Critical);
+        return;
+    }
+    if (const auto reason = refusal(Edit1->text(), Edit2->text(), Memo1->toPlainText())) {
+        showMessageBox(QStringLiteral("Error"), *reason, QMessageBox::Critical);
+        return;
+    }
+    if (Edit2->text().isEmpty()) {
+        Edit2->setText(QStringLiteral("none"));
+    }
+
+    std::string name = fieldBytes(Edit1->text(), cellText(m_shown.name), m_shown.name);
+    std::string category = categoryName(ComboBox1->currentIndex());
+    std::string icq = fieldBytes(Edit2->text(), cellText(m_shown.icq), m_shown.icq);
+    std::string description = Memo1->toPlainText() == descriptionText(m_shown.description)
+        ? m_shown.description
+        : descriptionBytes(Memo1->toPlainText());
+    if (EditMode == 0) {
+        addPlayer(std::move(name), std::move(category), std::move(icq), std::move(description));
+    } else {
+        const int row = Form1->PlayerGrid->store().selection().top;
+        replacePlayer(row, std::move(name), std::move(category), std::move(icq), std::move(description));
+    }
+
+    Edit1->clear();
+    Edit2->clear();
+    ComboBox1->setCurrentIndex(0);
+    Memo1->clear();
+    m_shown = Shown{};
+    close();
+    Form1->setEnabled(true);
+}
+
+void TForm2::SpeedButton4Click()
+{
+    close();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        centreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}

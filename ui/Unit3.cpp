@@ -1,0 +1,96 @@
+#include "Unit3.h"
+
+#include "Application.h"
+#include "CellText.h"
+#include "Globals.h"
+#include "Look.h"
+#include "Unit1.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+TForm3 *Form3 = nullptr;
+
+namespace {
+
+const QStringList aboutLines = {
+    QString(),
+    QStringLiteral("This Program was designed to keep record"),
+    QStringLiteral("of players stats for the game Ultima Online."),
+    QString(),
+    QStringLiteral("Korvendel keeps the names, categories,"),
+    QStringLiteral("ICQ numbers and notes of the players"),
+    QStringLiteral("you meet, in one file of your own."),
+    QString(),
+    QStringLiteral("Written and kept up by the"),
+    QStringLiteral("Korvendel developers."),
+    QString(),
+    QStringLiteral("Found a problem? Report it on the"),
+    QStringLiteral("project's issue tracker, with the"),
+    QStringLiteral("steps that show it. Thank you!"),
+};
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("About"));
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFixedSize(370, 252);
+    setBlackBackground(this);
+
+    SpeedButton4 = makeSpeedButton(this, QStringLiteral("Close"), QStringLiteral("close"), QRect(296, 219, 65, 25));
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(8, 16, 118, 195);
+    Image1->setPixmap(picture(QStringLiteral("about")).pixmap(QSize(118, 195)));
+
+    versionlbl = new QLabel(QStringLiteral("Version Info..."), this);
+    versionlbl->setGeometry(8, 232, 65, 13);
+    setTextColour(versionlbl, Qt::white);
+
+    AboutInfo = new QPlainTextEdit(this);
+    AboutInfo->setGeometry(144, 16, 217, 193);
+    AboutInfo->setReadOnly(true);
+    AboutInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QPalette palette = AboutInfo->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, QColor(0, 255, 255));
+    AboutInfo->setPalette(palette);
+    AboutInfo->setPlainText(aboutLines.join(QLatin1Char('\n')));
+
+    connect(SpeedButton4, &QToolButton::clicked, this, guarded(this, &TForm3::SpeedButton4Click));
+}
+
+void TForm3::FormCreate()
+{
+    versionlbl->setText(cellText("Version: " + Version + " [" + BuildDate + "]"));
+    versionlbl->adjustSize();
+}
+
+void TForm3::FormClose()
+{
+    Form1->setEnabled(true);
+}
+
+void TForm3::SpeedButton4Click()
+{
+    close();
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        centreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm3::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
