@@ -10,7 +10,7 @@ int main(int argc, char **argv)
 {
     Application app(argc, argv);
     app.setStyle(QStringLiteral("Fusion"));
-    app.setWindowIcon(picture(QStringLiteral("icon")));
+    app.setWindowIcon(programIcon());
 
     // The windows are created in this order because each creation handler
     // relies on the ones before it: the strings and the load table, then the

@@ -29,7 +29,6 @@ TForm1::TForm1(QWidget *parent)
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setWindowIcon(picture(QStringLiteral("icon")));
 
     auto *client = new QWidget(this);
     client->setFixedSize(322, 338);

@@ -35,6 +35,15 @@ QIcon picture(const QString &name)
     return QIcon(QStringLiteral(":/pictures/%1.png").arg(name));
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/org.korvendel.Korvendel.png").arg(size));
+    }
+    return icon;
+}
+
 QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry)
 {
     auto *button = new QToolButton(parent);

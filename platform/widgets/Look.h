@@ -18,6 +18,8 @@ inline const QColor ButtonTextRed(240, 0, 0);
 
 // A picture of the program's resources, sharp at any scale factor.
 QIcon picture(const QString &name);
+// The program's icon, at every size it is drawn in.
+QIcon programIcon();
 
 class QToolButton;
 // A flat push button with a 16 x 16 picture beside its red caption. It takes
