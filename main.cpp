@@ -11,6 +11,8 @@ int main(int argc, char **argv)
     Application app(argc, argv);
     app.setStyle(QStringLiteral("Fusion"));
     app.setWindowIcon(programIcon());
+    // Lets a Wayland desktop match the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvendel.Korvendel"));
 
     // The windows are created in this order because each creation handler
     // relies on the ones before it: the strings and the load table, then the

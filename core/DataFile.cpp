@@ -6,51 +6,22 @@
 
 LoadDamage Damage;
 
-namespace {
-
-// Appends bytes to `field` up to `terminator`; false when the file ends first.
-bool readField(std::string &field, char terminator)
-{
-    while (!DataFile.eof()) {
-        const char byte = DataFile.read();
-        if (byte == terminator) {
-            return true;
-        }
-        field += byte;
-    }
-    return false;
-}
-
-// Skips the header line; false when the file holds no line feed.
-bool skipHeader(bool &sawBytes)
-{
-    sawBytes = false;
-    while (!DataFile.eof()) {
-        sawBytes = true;
-        if (DataFile.read() == '\n') {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 void LoadDataFile()
 {
     NoRecords = 0;
     DataFile.reset();
-    bool headerBytes = false;
-    const bool headerEnded = skipHeader(headerBytes);
+    std::string header;
+    const bool headerEnded = DataFile.readUntil('\n', header);
     NextRow = 1;
     if (!headerEnded) {
         // Bytes without a line feed are no header this program wrote.
-        Damage.damaged = Damage.damaged || headerBytes;
+        Damage.damaged = Damage.damaged || !header.empty();
     } else {
         while (!DataFile.eof()) {
             TPlayer &player = Players[std::size_t(NextRow)];
-            if (!readField(player.Name, ',') || !readField(player.GenreIndex, ',')
-                || !readField(player.ICQNumber, ',') || !readField(player.Desc, '\xFF')) {
+            if (!DataFile.readUntil(',', player.Name) || !DataFile.readUntil(',', player.GenreIndex)
+                || !DataFile.readUntil(',', player.ICQNumber) || !DataFile.readUntil('\xFF', player.Desc)) {
                 // A record cut short: the complete ones before it stand.
                 player = TPlayer{};
                 Damage.damaged = true;

@@ -282,7 +282,7 @@ void tst_DataFile::fullDiskLeavesOldFile()
     QCOMPARE(readBytes("Pelloran.dat"), header + bob);
     QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
     SaveDataFile(); // the next try, with room, is complete
-    QVERIFY(readBytes("Pelloran.dat").endsWith(std::string(300 * 1024, 'x') + "\xFF\r\n"));
+    QVERIFY(readBytes("Pelloran.dat").endsWith(QByteArray(300 * 1024, 'x').append("\xFF\r\n")));
 }
 
 void tst_DataFile::failedStepLeavesOldFile()

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "IoFault.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -201,6 +202,31 @@ bool TextFile::skip(char byte)
     }
     ++m_pos;
     return true;
+}
+
+bool TextFile::readUntil(char terminator, std::string &text)
+{
+    if (m_fd < 0 || m_writing) {
+        fail(EBADF);
+    }
+    if (const int error = IoFault::check(Op::Read)) {
+        fail(error);
+    }
+    while (fillBuffer()) {
+        const char *begin = m_buffer.data() + m_pos;
+        const char *end = m_buffer.data() + m_buffer.size();
+        const char *stop = std::find_if(begin, end, [terminator](char c) { return c == terminator || c == EofByte; });
+        text.append(begin, stop);
+        m_pos += std::size_t(stop - begin);
+        if (stop != end) {
+            if (*stop == EofByte) {
+                return false;
+            }
+            ++m_pos;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TextFile::rewrite()

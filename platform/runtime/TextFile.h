@@ -32,6 +32,9 @@ public:
     char read();
     // Reads the next byte only when it is `byte`; true when it was.
     bool skip(char byte);
+    // Reads up to and including `terminator`, appending the bytes before it
+    // to `text`; false when the end of the file comes first.
+    bool readUntil(char terminator, std::string &text);
 
     // Starts a new content for the named file; a file left open is closed
     // first. An existing file that may not be written refuses here.
