@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,26 +94,50 @@ void program()
     delete Form1;
 }
 
+// A whole process that starts, shows its window and ends: "empty" or "program".
+double processMilliseconds(const char *self, const char *what)
+{
+    return milliseconds([&] {
+        QProcess child;
+        child.start(QString::fromLocal8Bit(self), {QStringLiteral("--child"), QString::fromLatin1(what)});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            qFatal("the %s child failed", what);
+        }
+    });
+}
+
+void compare(const char *what, const std::function<double()> &empty, const std::function<double()> &korvendel, int rounds)
+{
+    std::vector<double> emptyTimes, korvendelTimes;
+    for (int i = 0; i < rounds; ++i) {
+        emptyTimes.push_back(empty());
+        korvendelTimes.push_back(korvendel());
+    }
+    std::printf("%s: empty window %8.1f ms, Korvendel %8.1f ms, ratio %.2f\n", what, median(emptyTimes),
+                median(korvendelTimes), median(korvendelTimes) / median(emptyTimes));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
+        qstrcmp(argv[2], "empty") == 0 ? emptyWindow() : program();
+        return 0;
+    }
+
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    const int rounds = 15;
-
-    std::printf("start-up, median of %d rounds, side by side with an empty window of the same shape\n", rounds);
+    std::printf("start-up, medians, side by side with an empty window of the same shape\n");
     for (const int records : {0, 10000, 1000000}) {
         writeRoster(QString::fromStdString(DataFileName), records);
-        const int n = records >= 1000000 ? 5 : rounds;
-        std::vector<double> empty, korvendel;
-        for (int i = 0; i < n; ++i) {
-            empty.push_back(milliseconds(emptyWindow));
-            korvendel.push_back(milliseconds(program));
-        }
-        std::printf("%8d records: empty window %7.1f ms, Korvendel %7.1f ms, ratio %.2f\n", records, median(empty),
-                    median(korvendel), median(korvendel) / median(empty));
+        const int rounds = records >= 1000000 ? 5 : 21;
+        const QByteArray label = QByteArray::number(records) + " records";
+        compare(label + ", whole process", [&] { return processMilliseconds(argv[0], "empty"); },
+                [&] { return processMilliseconds(argv[0], "program"); }, rounds);
+        compare(label + ", in process  ", [] { return milliseconds(emptyWindow); }, [] { return milliseconds(program); },
+                rounds);
     }
 
     // The operations on 10^6 records, with the window shown.
@@ -124,7 +149,9 @@ int main(int argc, char **argv)
     Form3 = new TForm3;
     Form3->FormCreate();
     Form1->show();
-    QTest::qWaitForWindowExposed(Form1);
+    if (!QTest::qWaitForWindowExposed(Form1)) {
+        qFatal("the main window was not shown");
+    }
     GridView *grid = Form1->PlayerGrid;
     std::vector<double> pageDown, deleteFirst, save;
     for (int i = 0; i < 5; ++i) {

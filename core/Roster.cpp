@@ -83,10 +83,9 @@ void fillRoster()
         if (i == 1) {
             showDescription(1);
         }
-        if (i > 6) {
-            grid.setRowCount(grid.RowCount() + 1);
-        }
     }
+    // One more row for every record past the sixth, in one step.
+    grid.setRowCount(grid.RowCount() + std::max(0, NextRow - 1 - 6));
     grid.endUpdate();
     Players.clear();
     if (firstError) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,14 +215,16 @@ bool TextFile::readUntil(char terminator, std::string &text)
     }
     while (fillBuffer()) {
         const char *begin = m_buffer.data() + m_pos;
-        const char *end = m_buffer.data() + m_buffer.size();
-        const char *stop = std::find_if(begin, end, [terminator](char c) { return c == terminator || c == EofByte; });
+        const std::size_t size = m_buffer.size() - m_pos;
+        const char *found = static_cast<const char *>(std::memchr(begin, terminator, size));
+        const char *endOfFile = static_cast<const char *>(std::memchr(begin, EofByte, found ? std::size_t(found - begin) : size));
+        const char *stop = endOfFile ? endOfFile : found ? found : begin + size;
         text.append(begin, stop);
         m_pos += std::size_t(stop - begin);
-        if (stop != end) {
-            if (*stop == EofByte) {
-                return false;
-            }
+        if (endOfFile) {
+            return false;
+        }
+        if (found) {
             ++m_pos;
             return true;
         }

@@ -23,7 +23,7 @@ QIcon programIcon();
 
 class QToolButton;
 // A flat push button with a 16 x 16 picture beside its red caption. It takes
-// no keyboard focus, as the toolkit's speed buttons do not.
+// no keyboard focus, so the grid keeps it.
 QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry);
 
 // Where a window goes the first time it is shown: the centre of its screen.
