@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -54,8 +55,7 @@ TForm1::TForm1(QWidget *parent)
     SpeedButton2 = makeSpeedButton(GroupBox1, QStringLiteral("Edit    "), QStringLiteral("edit"), QRect(120, 136, 65, 25));
     SpeedButton3 = makeSpeedButton(GroupBox1, QStringLiteral("Delete"), QStringLiteral("delete"), QRect(192, 136, 65, 25));
 
-    Label3 = new QLabel(QStringLiteral("Description:"), GroupBox1);
-    Label3->setGeometry(16, 168, 56, 13);
+    Label3 = makeLabel(GroupBox1, QStringLiteral("Description:"), QRect(16, 168, 56, 13));
 
     Description = new QPlainTextEdit(GroupBox1);
     Description->setGeometry(16, 184, 273, 81);
@@ -128,7 +128,9 @@ void TForm1::showEvent(QShowEvent *event)
         centreOnScreen(this);
     }
     QMainWindow::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) {
+        FormShow();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -138,6 +140,11 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::showOver(QWidget *window)
 {
+    // Transient for this window, so the window manager keeps the dialog on
+    // top: a click on this disabled window must not bury it. (A child widget
+    // would be disabled along with this window.)
+    window->winId();
+    window->windowHandle()->setTransientParent(windowHandle());
     window->show();
     window->raise();
     window->activateWindow();

@@ -45,12 +45,16 @@ private:
     qsizetype m_length = 0;
 };
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment)
+// Puts a loaded text in a box with a TypedLengthLimit. The validator judges
+// a new text before textChanged tells it the length, so it would find a
+// longer loaded number too long, and QLineEdit stops refusing typed
+// characters once its text has been judged invalid.
+void setLoadedText(QLineEdit *edit, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
+    const QValidator *limit = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(limit);
 }
 
 void setBlackText(QWidget *widget)
@@ -90,8 +94,10 @@ std::optional<QString> refusal(const QString &name, const QString &icq, const QS
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    // A dialog, not modal: the window manager keeps it above the main window
+    // it is shown over (TForm1::showOver).
     setWindowTitle(QStringLiteral("New Character"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(233, 272);
@@ -173,7 +179,7 @@ void TForm2::FormShow()
     m_shown = Shown{grid.cell(0, row), grid.cell(2, row), grid.cell(3, row)};
     Edit1->setText(cellText(m_shown.name));
     ComboBox1->setCurrentIndex(categoryIndex(grid.cell(1, row)));
-    Edit2->setText(cellText(m_shown.icq));
+    setLoadedText(Edit2, cellText(m_shown.icq));
     Memo1->setPlainText(descriptionText(m_shown.description));
 }
 
@@ -231,7 +237,11 @@ void TForm2::showEvent(QShowEvent *event)
         centreOnScreen(this);
     }
     QWidget::showEvent(event);
-    FormShow();
+    // Restoring the window after it was minimised is no new show: what was
+    // typed in it stays.
+    if (!event->spontaneous()) {
+        FormShow();
+    }
 }
 
 void TForm2::closeEvent(QCloseEvent *event)

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 
 TForm3 *Form3 = nullptr;
@@ -34,8 +35,10 @@ const QStringList aboutLines = {
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    // A dialog, not modal: the window manager keeps it above the main window
+    // it is shown over (TForm1::showOver).
     setWindowTitle(QStringLiteral("About"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(370, 252);
@@ -54,7 +57,12 @@ TForm3::TForm3(QWidget *parent)
     AboutInfo = new QPlainTextEdit(this);
     AboutInfo->setGeometry(144, 16, 217, 193);
     AboutInfo->setReadOnly(true);
-    AboutInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The lines fit the box without scroll bars; where the fallback font is
+    // wider than the named one, a line wraps rather than being cut off.
+    AboutInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    AboutInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AboutInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AboutInfo->document()->setDocumentMargin(1);
     QPalette palette = AboutInfo->palette();
     palette.setColor(QPalette::Base, Qt::black);
     palette.setColor(QPalette::Text, QColor(0, 255, 255));

@@ -1,8 +1,11 @@
 #include "Look.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 QFont pixelFont(const QString &family, int pixelHeight)
 {
@@ -44,6 +47,24 @@ QIcon programIcon()
     return icon;
 }
 
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QRect fitted = geometry;
+    const QSize needed = label->sizeHint();
+    if (needed.width() > fitted.width()) {
+        if (alignment & Qt::AlignRight) {
+            fitted.setLeft(geometry.right() + 1 - needed.width());
+        } else {
+            fitted.setWidth(needed.width());
+        }
+    }
+    fitted.setHeight(std::max(fitted.height(), needed.height()));
+    label->setGeometry(fitted);
+    return label;
+}
+
 QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry)
 {
     auto *button = new QToolButton(parent);
@@ -55,6 +76,11 @@ QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QStr
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(geometry);
     setTextColour(button, ButtonTextRed);
+    // Flat on the black window: the pointer over it raises a dark panel, not
+    // a white one.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, QColor(48, 48, 48));
+    button->setPalette(palette);
     return button;
 }
 

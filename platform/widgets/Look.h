@@ -21,7 +21,11 @@ QIcon picture(const QString &name);
 // The program's icon, at every size it is drawn in.
 QIcon programIcon();
 
+class QLabel;
 class QToolButton;
+// A label that grows to its text where the fallback font is wider than the
+// named one, keeping its right edge when right-aligned, its left otherwise.
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment = Qt::AlignLeft);
 // A flat push button with a 16 x 16 picture beside its red caption. It takes
 // no keyboard focus, so the grid keeps it.
 QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry);
