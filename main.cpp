@@ -14,26 +14,27 @@ int main(int argc, char **argv)
     // Lets a Wayland desktop match the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvendel.Korvendel"));
 
-    // The windows are created in this order because each creation handler
-    // relies on the ones before it: the strings and the load table, then the
-    // fill with the editor's category list, then the version label.
-    Form1 = new TForm1;
-    guarded(Form1, &TForm1::FormCreate)();
-    Form2 = new TForm2;
-    guarded(Form2, &TForm2::FormCreate)();
-    Form3 = new TForm3;
-    guarded(Form3, &TForm3::FormCreate)();
-    Form1->keepDamagedFile();
+    // Told to end during the start-up, the program ends without a save: the
+    // roster on screen may not be whole yet, and nothing in it has changed.
+    bool running = false;
+    bool terminated = false;
+    app.onTermination([&] {
+        terminated = true;
+        app.exit(!running || Form1->saveForSessionEnd() ? 0 : 1);
+    });
+
+    createForms();
 
     QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, Form1,
                      [](QSessionManager &) { Form1->saveForSessionEnd(); });
-    app.onTermination([&app] {
-        app.exit(Form1->saveForSessionEnd() ? 0 : 1);
-    });
 
-    Form1->show();
-    const int result = app.exec();
+    int result = 0;
+    if (!terminated) {
+        running = true;
+        Form1->show();
+        result = app.exec();
+    }
     delete Form3;
     delete Form2;
     delete Form1;

@@ -238,3 +238,14 @@ bool TForm1::saveForSessionEnd()
         return false;
     }
 }
+
+void createForms()
+{
+    Form1 = new TForm1;
+    guarded(Form1, &TForm1::FormCreate)();
+    Form2 = new TForm2;
+    guarded(Form2, &TForm2::FormCreate)();
+    Form3 = new TForm3;
+    guarded(Form3, &TForm3::FormCreate)();
+    Form1->keepDamagedFile();
+}

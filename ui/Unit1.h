@@ -68,3 +68,10 @@ private:
 };
 
 extern TForm1 *Form1;
+
+// Creates the three windows in their fixed order, each creation handler
+// relying on the ones before it: the strings and the load table, then the
+// fill with the editor's category list, then the version label. What a
+// handler raises is shown in the exception box and the start-up goes on.
+// Then a damaged data file is kept and the user told where.
+void createForms();
