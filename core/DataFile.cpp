@@ -6,7 +6,6 @@
 
 LoadDamage Damage;
 
-
 void LoadDataFile()
 {
     NoRecords = 0;
@@ -33,6 +32,8 @@ void LoadDataFile()
             DataFile.skip('\n');
         }
     }
+    // Whatever lies behind a 0x1A byte cannot be read, so it must be kept.
+    Damage.damaged = Damage.damaged || DataFile.atEndMark();
     if (NextRow == 1) {
         NoRecords = 1;
     }

@@ -86,6 +86,9 @@ void tst_DataFile::load_data()
     QTest::newRow("stray bytes after the last record") << header + bob + "\r\n" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("stray bytes, no record") << header + "xyz" << 1 << 1 << none << true << QByteArray();
     QTest::newRow("0x1A inside a field") << header + bob + "Ann,2,1\x1A" "2,x\xFF\r\n" << 2 << 0 << justBob << true << QByteArray();
+    QTest::newRow("records behind a 0x1A byte") << header + bob + "\x1A" "Ann,2,none,x\xFF\r\n" << 2 << 0 << justBob << true
+                                                << QByteArray();
+    QTest::newRow("0x1A first") << QByteArray("\x1A") + header + bob << 1 << 1 << none << true << QByteArray();
     QTest::newRow("no line feed") << QByteArray("Korvendel 1.0 data file.") << 1 << 1 << none << true << QByteArray();
     QTest::newRow("empty file") << QByteArray() << 1 << 1 << none << false << QByteArray();
     QTest::newRow("category -1 and out of range")

@@ -7,7 +7,8 @@ namespace {
 void addNumbered(int count)
 {
     for (int i = 1; i <= count; ++i) {
-        addPlayer("P" + std::to_string(i), "Friend", std::to_string(i), "about " + std::to_string(i));
+        const std::string number = std::to_string(i);
+        addPlayer(std::string("P").append(number), "Friend", number, std::string("about ").append(number));
     }
 }
 

@@ -176,6 +176,11 @@ bool TextFile::eof()
     return !fillBuffer() || m_buffer[m_pos] == EofByte;
 }
 
+bool TextFile::atEndMark()
+{
+    return eof() && m_pos < m_buffer.size();
+}
+
 char TextFile::read()
 {
     if (m_fd < 0 || m_writing) {

@@ -28,6 +28,9 @@ public:
     void reset();
     // True when no byte is left or the next byte is 0x1A.
     bool eof();
+    // True when the next byte is 0x1A: the end of the file for a reader,
+    // though bytes may follow it.
+    bool atEndMark();
     // The next byte; at end of file 0x1A, without advancing.
     char read();
     // Reads the next byte only when it is `byte`; true when it was.
