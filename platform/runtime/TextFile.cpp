@@ -153,12 +153,9 @@ bool TextFile::fillBuffer()
     }
     m_buffer.resize(BufferSize);
     m_pos = 0;
-    ssize_t got;
-    do {
-        got = ::read(m_fd, m_buffer.data(), BufferSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        fail(errno);
+    ssize_t got = 0;
+    if (const int error = checked(Op::Read, [&] { return int(got = ::read(m_fd, m_buffer.data(), BufferSize)); })) {
+        fail(error);
     }
     m_buffer.resize(std::size_t(got));
     m_sourceDrained = got == 0;
@@ -272,8 +269,8 @@ void TextFile::rewrite()
 void TextFile::flushPending()
 {
     if (!m_pending.empty()) {
-        if (writeAll(m_fd, m_pending.data(), m_pending.size()) != 0) {
-            fail(errno);
+        if (const int error = checked(Op::Write, [&] { return writeAll(m_fd, m_pending.data(), m_pending.size()); })) {
+            fail(error);
         }
         m_pending.clear();
     }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // 0x80..0x9F of Windows-1252; the five undefined bytes keep their own code point.
@@ -40,12 +42,54 @@ std::string cellBytes(const QString &text)
     return text.toUtf8().toStdString();
 }
 
+QString cellLine(const std::string &bytes)
+{
+    // A cell is a hundred pixels wide: a few hundred bytes are more than it
+    // shows, and a long description is not decoded whole for every paint.
+    constexpr std::size_t Shown = 256;
+    std::size_t end = std::min(bytes.size(), Shown);
+    while (end > 0 && end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
+        --end; // not inside a UTF-8 sequence
+    }
+    // Each line break, CR LF or a lone CR or LF, shows as one blank.
+    const QString text = cellText(bytes.substr(0, end));
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool breakHere = text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n');
+        line += breakHere ? QLatin1Char(' ') : text[i];
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            ++i;
+        }
+    }
+    return line;
+}
+
 QString descriptionText(const std::string &bytes)
 {
-    return cellText(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // One pass: QString::replace of a longer by a shorter text is slow on a
+    // description of many megabytes.
+    QString text = cellText(bytes);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))) {
+            text[kept++] = text[i];
+        }
+    }
+    text.truncate(kept);
+    return text;
 }
 
 std::string descriptionBytes(const QString &text)
 {
-    return cellBytes(QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    const std::string typed = cellBytes(text);
+    std::string bytes;
+    bytes.reserve(typed.size() + typed.size() / 16);
+    for (const char c : typed) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
 }

@@ -14,6 +14,10 @@ QString cellText(const std::string &bytes);
 // The bytes to store for text the user typed: UTF-8.
 std::string cellBytes(const QString &text);
 
+// What a grid row shows of a cell: its first few hundred bytes on one line,
+// line breaks as blanks.
+QString cellLine(const std::string &bytes);
+
 // A description as a text box shows it, its CR LF as line breaks, and back:
 // the line breaks typed in a box are stored as CR LF.
 QString descriptionText(const std::string &bytes);

@@ -28,15 +28,6 @@ const QColor LineColour(192, 192, 192);
 constexpr int TextInset = 2;
 constexpr int DragScrollInterval = 60;
 
-// A description keeps its CR LF line breaks in the cell; a row shows one line.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 // Every other pixel of the cell's edge, starting at its top-left corner.
 void drawFocusRect(QPainter &painter, const QRect &rect)
 {
@@ -228,7 +219,7 @@ void GridView::paintEvent(QPaintEvent *)
         painter.drawLine(header.topRight(), header.bottomRight());
         painter.setPen(TextColour);
         painter.drawText(header.adjusted(TextInset, TextInset, 0, 0), textFlags,
-                         oneLine(cellText(m_store.cell(col, 0))));
+                         cellLine(m_store.cell(col, 0)));
         painter.fillRect(QRect(x + width, 0, LineWidth, RowPitch), FixedLineColour);
         painter.fillRect(QRect(x, RowHeight, width, LineWidth), FixedLineColour);
 
@@ -247,7 +238,7 @@ void GridView::paintEvent(QPaintEvent *)
             const std::string &bytes = m_store.cell(col, row);
             if (!bytes.empty()) {
                 painter.setPen(highlighted ? HighlightTextColour : TextColour);
-                painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0), textFlags, oneLine(cellText(bytes)));
+                painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0), textFlags, cellLine(bytes));
             }
             if (focused && isCurrent) {
                 drawFocusRect(painter, cell);

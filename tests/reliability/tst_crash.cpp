@@ -1,0 +1,165 @@
+// A large roster is saved by a child process that is killed with SIGKILL at
+// random moments, over and over. After every kill the data file must be the
+// whole old file or the whole new one, and the next start must load it whole.
+// A kill leaves the system's caches intact: this proves the replace-by-rename
+// of the save, not what reaches the disk when the power goes.
+
+#include "ChildProcess.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int Records = 100000;
+constexpr int Kills = 60;
+const QByteArray header = "Korvendel 1.0 data file.\r\n";
+
+// The file as the generation `generation` of the roster saver writes it:
+// Records + generation records, every ICQ number the generation.
+QByteArray rosterFile(int generation)
+{
+    QByteArray file = header;
+    const QByteArray icq = QByteArray::number(generation);
+    file.reserve(header.size() + (Records + generation) * 40);
+    for (int i = 1; i <= Records + generation; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        file += "Player " + number + ',' + QByteArray::number(i % 6) + ',' + icq + ",about player " + number
+            + "\xFF\r\n";
+    }
+    return file;
+}
+
+// The saver's command line: make generation `generation` of the file.
+QByteArrayList saverCommand(int generation)
+{
+    return {ROSTER_SAVER, QByteArray::number(generation), QByteArray::number(Records + generation - 1)};
+}
+
+QByteArray readAll(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString differs(const QByteArray &got, const QByteArray &old, const QByteArray &next)
+{
+    const auto firstDifference = [&](const QByteArray &expected) {
+        qsizetype i = 0;
+        while (i < got.size() && i < expected.size() && got[i] == expected[i]) {
+            ++i;
+        }
+        return i;
+    };
+    return QStringLiteral("%1 bytes, the old file %2 (same up to %3), the new %4 (same up to %5)")
+        .arg(got.size())
+        .arg(old.size())
+        .arg(firstDifference(old))
+        .arg(next.size())
+        .arg(firstDifference(next));
+}
+
+} // namespace
+
+class tst_Crash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedWhileSaving();
+};
+
+void tst_Crash::killedWhileSaving()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Pelloran.dat"));
+    int generation = 0;
+    QByteArray old = rosterFile(generation);
+    QByteArray next = rosterFile(generation + 1);
+    {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill moments from seed %u", seed);
+    QRandomGenerator random(seed);
+
+    int kills = 0;
+    int keptOld = 0;
+    int tookNew = 0;
+    int leftovers = 0;
+    qint64 loadMs = 0;
+    qint64 saveMs = 0;
+    for (int run = 0; run < Kills; ++run) {
+        ChildProcess saver;
+        ChildProcess::Options options;
+        options.workingDir = dir.path();
+        QVERIFY(saver.start(saverCommand(generation + 1), options));
+
+        // The first run is not killed until its save is done: it measures
+        // how long the start and the save take, for the kills to aim at.
+        if (run == 0) {
+            QVERIFY2(saver.waitForLine("saving", 120000), qPrintable(saver.endText()));
+            loadMs = saver.elapsed();
+            QVERIFY2(saver.waitForLine("saved", 120000), qPrintable(saver.endText()));
+            saveMs = saver.elapsed() - loadMs;
+            saver.signal(SIGKILL);
+        } else if (random.bounded(5) == 0) {
+            // Now and then during the start, which must not touch the file.
+            QThread::msleep(random.bounded(quint32(loadMs) + 1));
+            saver.signal(SIGKILL);
+        } else {
+            // Mostly from the start of the save to a little after it.
+            QVERIFY2(saver.waitForLine("saving", 120000), qPrintable(saver.endText()));
+            QThread::usleep(random.bounded(quint32(saveMs * 1300) + 1));
+            saver.signal(SIGKILL);
+        }
+        QVERIFY(saver.waitForEnd(30000));
+        // It never ends by itself, unless its start found the file not whole.
+        QVERIFY2(saver.killedBy() == SIGKILL, qPrintable(saver.endText()));
+        ++kills;
+
+        const QByteArray now = readAll(data);
+        if (now == next) {
+            ++tookNew;
+            ++generation;
+            old = next;
+            next = rosterFile(generation + 1);
+        } else if (now == old) {
+            ++keptOld;
+        } else {
+            QFAIL(qPrintable(QStringLiteral("after kill %1 the data file is neither whole file: %2")
+                                 .arg(kills)
+                                 .arg(differs(now, old, next))));
+        }
+        // A save cut short leaves its temporary file, which nothing reads.
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            if (name == QLatin1String("Pelloran.dat")) {
+                continue;
+            }
+            QVERIFY2(QRegularExpression(QStringLiteral("^Pelloran\\.dat\\.[A-Za-z0-9]{6}$")).match(name).hasMatch(),
+                     qPrintable(name));
+            QVERIFY(QFile::remove(dir.filePath(name)));
+            ++leftovers;
+        }
+    }
+    qInfo("%d kills: the old file kept %d times, the new one taken %d times; %d temporary files left behind; "
+          "start %lld ms, save %lld ms",
+          kills, keptOld, tookNew, leftovers, loadMs, saveMs);
+    // Both outcomes must have been met, or the kills missed the save.
+    QVERIFY(keptOld > 0);
+    QVERIFY(tookNew > 1);
+
+    // The last file loads whole: the saver checks it before it saves.
+    ChildProcess last;
+    ChildProcess::Options options;
+    options.workingDir = dir.path();
+    QVERIFY(last.start(saverCommand(generation + 1), options));
+    QVERIFY2(last.waitForLine("saved", 120000), qPrintable(last.endText()));
+    QCOMPARE(readAll(data), rosterFile(generation + 1));
+}
+
+QTEST_GUILESS_MAIN(tst_Crash)
+#include "tst_crash.moc"
