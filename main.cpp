@@ -35,8 +35,6 @@ int main(int argc, char **argv)
         Form1->show();
         result = app.exec();
     }
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    destroyForms();
     return result;
 }

@@ -8,8 +8,6 @@
 #include "GridView.h"
 #include "Roster.h"
 #include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,20 +76,13 @@ void emptyWindow()
 void program()
 {
     resetGlobals();
-    Form1 = new TForm1;
-    Form1->FormCreate();
-    Form2 = new TForm2;
-    Form2->FormCreate();
-    Form3 = new TForm3;
-    Form3->FormCreate();
+    createForms();
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
         qFatal("the main window was not shown");
     }
     QApplication::processEvents();
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    destroyForms();
 }
 
 // A whole process that starts, shows its window and ends: "empty" or "program".
@@ -142,12 +133,7 @@ int main(int argc, char **argv)
 
     // The operations on 10^6 records, with the window shown.
     resetGlobals();
-    Form1 = new TForm1;
-    Form1->FormCreate();
-    Form2 = new TForm2;
-    Form2->FormCreate();
-    Form3 = new TForm3;
-    Form3->FormCreate();
+    createForms();
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
         qFatal("the main window was not shown");
@@ -168,8 +154,6 @@ int main(int argc, char **argv)
     }
     std::printf("1000000 records: Page Down %.2f ms, Delete of row 1 %.1f ms, save %.0f ms (medians of 5)\n",
                 median(pageDown), median(deleteFirst), median(save));
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    destroyForms();
     return 0;
 }

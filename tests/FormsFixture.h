@@ -58,12 +58,7 @@ struct Forms
         if (!file.isNull()) {
             writeBytes(QString::fromStdString(DataFileName), file);
         }
-        Form1 = new TForm1;
-        Form1->FormCreate();
-        Form2 = new TForm2;
-        Form2->FormCreate();
-        Form3 = new TForm3;
-        Form3->FormCreate();
+        createForms();
         // A box that no case answers would hold the test until it times
         // out: close it after a while and fail the case.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^unanswered message box")));
@@ -85,12 +80,7 @@ struct Forms
     }
     ~Forms()
     {
-        delete Form3;
-        delete Form2;
-        delete Form1;
-        Form3 = nullptr;
-        Form2 = nullptr;
-        Form1 = nullptr;
+        destroyForms();
         Roster = RosterControls{};
         resetGlobals();
         IoFault::reset();

@@ -41,12 +41,7 @@ struct Startup
     }
     ~Startup()
     {
-        delete Form3;
-        delete Form2;
-        delete Form1;
-        Form3 = nullptr;
-        Form2 = nullptr;
-        Form1 = nullptr;
+        destroyForms();
         Roster = RosterControls{};
         resetGlobals();
         IoFault::reset();

@@ -249,3 +249,13 @@ void createForms()
     guarded(Form3, &TForm3::FormCreate)();
     Form1->keepDamagedFile();
 }
+
+void destroyForms()
+{
+    delete Form3;
+    delete Form2;
+    delete Form1;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+}

@@ -75,3 +75,5 @@ extern TForm1 *Form1;
 // handler raises is shown in the exception box and the start-up goes on.
 // Then a damaged data file is kept and the user told where.
 void createForms();
+// Destroys them at the end, without their close handlers.
+void destroyForms();
