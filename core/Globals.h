@@ -26,7 +26,6 @@ public:
 
     LoadTable() { clear(); }
     TPlayer &operator[](std::size_t i);
-    std::size_t size() const { return m_records.size(); }
     void clear();
 
 private:

@@ -178,20 +178,6 @@ bool TextFile::atEndMark()
     return eof() && m_pos < m_buffer.size();
 }
 
-char TextFile::read()
-{
-    if (m_fd < 0 || m_writing) {
-        fail(EBADF);
-    }
-    if (const int error = IoFault::check(Op::Read)) {
-        fail(error);
-    }
-    if (!fillBuffer() || m_buffer[m_pos] == EofByte) {
-        return EofByte;
-    }
-    return m_buffer[m_pos++];
-}
-
 bool TextFile::skip(char byte)
 {
     if (m_fd < 0 || m_writing) {

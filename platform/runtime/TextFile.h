@@ -5,8 +5,9 @@
 #include <string_view>
 #include <sys/types.h>
 
-// A text file of the run-time library: read one byte at a time, written one
-// line at a time, every step checked and raising EInOutError. Writing never
+// A text file of the run-time library: read through a buffer, a byte or a
+// field at a time with the 0x1A end-of-file rule, written one line at a
+// time, every step checked and raising EInOutError. Writing never
 // touches the named file until close(): the lines go to a temporary file in
 // the same directory, which close() syncs and renames over the named file, so
 // a failure or a crash leaves either the old file or the new one, whole.
@@ -22,7 +23,6 @@ public:
 
     void assign(std::string name);
     const std::string &name() const { return m_name; }
-    bool isOpen() const { return m_fd >= 0; }
 
     // Opens the named file for reading; a file left open is closed first.
     void reset();
@@ -31,8 +31,6 @@ public:
     // True when the next byte is 0x1A: the end of the file for a reader,
     // though bytes may follow it.
     bool atEndMark();
-    // The next byte; at end of file 0x1A, without advancing.
-    char read();
     // Reads the next byte only when it is `byte`; true when it was.
     bool skip(char byte);
     // Reads up to and including `terminator`, appending the bytes before it
@@ -48,10 +46,9 @@ public:
     // Reading: closes. Writing: flushes, syncs and replaces the named file.
     void close();
 
+private:
     // Drops an open file without raising; a half-written content is removed.
     void abandon();
-
-private:
     [[noreturn]] void fail(int errorCode);
     bool fillBuffer();
     void flushPending();
