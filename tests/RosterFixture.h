@@ -8,6 +8,8 @@
 #include "GridStore.h"
 #include "Roster.h"
 
+#include "FileBytes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -42,20 +44,6 @@ struct RosterFixture
     std::string description;
     QTemporaryDir dir;
 };
-
-inline void writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write the fixture %s", qPrintable(name));
-    }
-}
-
-inline QByteArray readBytes(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The files in the current directory, to see what a failure left behind.
 inline QStringList filesHere()

@@ -5,6 +5,7 @@
 // of the save, not what reaches the disk when the power goes.
 
 #include "ChildProcess.h"
+#include "FileBytes.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -35,12 +36,6 @@ QByteArray rosterFile(int generation)
 QByteArrayList saverCommand(int generation)
 {
     return {ROSTER_SAVER, QByteArray::number(generation), QByteArray::number(Records + generation - 1)};
-}
-
-QByteArray readAll(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString differs(const QByteArray &got, const QByteArray &old, const QByteArray &next)
@@ -77,10 +72,7 @@ void tst_Crash::killedWhileSaving()
     int generation = 0;
     QByteArray old = rosterFile(generation);
     QByteArray next = rosterFile(generation + 1);
-    {
-        QFile file(data);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-    }
+    writeBytes(data, old);
 
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("kill moments from seed %u", seed);
@@ -121,7 +113,7 @@ void tst_Crash::killedWhileSaving()
         QVERIFY2(saver.killedBy() == SIGKILL, qPrintable(saver.endText()));
         ++kills;
 
-        const QByteArray now = readAll(data);
+        const QByteArray now = readBytes(data);
         if (now == next) {
             ++tookNew;
             ++generation;
@@ -158,7 +150,7 @@ void tst_Crash::killedWhileSaving()
     options.workingDir = dir.path();
     QVERIFY(last.start(saverCommand(generation + 1), options));
     QVERIFY2(last.waitForLine("saved", 120000), qPrintable(last.endText()));
-    QCOMPARE(readAll(data), rosterFile(generation + 1));
+    QCOMPARE(readBytes(data), rosterFile(generation + 1));
 }
 
 QTEST_GUILESS_MAIN(tst_Crash)

@@ -8,6 +8,7 @@
 // the test runs as root, since root passes every permission check.
 
 #include "ChildProcess.h"
+#include "FileBytes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,15 +52,9 @@ QByteArray bigDescription(qsizetype bytes)
     return header + "Big,3,none," + text + "\xFF\r\n" + bob;
 }
 
-QByteArray readAll(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QString lastLines(const QString &logFile)
 {
-    const QByteArray log = readAll(logFile);
+    const QByteArray log = readBytes(logFile);
     return QString::fromLocal8Bit(log.right(2000));
 }
 
@@ -213,7 +208,7 @@ void tst_DamagedFiles::startAndTerminate()
     // A save replaces the file; a file created at the first start is the
     // create header until a save replaces it.
     const QByteArray original = kind == Kind::Missing ? QByteArray("Korvendel data file.\r\n") : file;
-    const QByteArray now = readAll(written);
+    const QByteArray now = readBytes(written);
     struct stat after = {};
     ::stat(QFile::encodeName(written).constData(), &after);
     const bool replaced = kind == Kind::Missing ? now != original : after.st_ino != before.st_ino;
@@ -229,7 +224,7 @@ void tst_DamagedFiles::startAndTerminate()
     QStringList expected{QStringLiteral("Pelloran.dat")};
     if (QFile::exists(kept)) {
         QVERIFY2(damaged, "a file that loaded whole was copied");
-        QVERIFY2(readAll(kept) == file, "the original is not kept byte for byte");
+        QVERIFY2(readBytes(kept) == file, "the original is not kept byte for byte");
         expected << QStringLiteral("Pelloran.dat.bak");
     } else {
         QVERIFY2(!replaced || !damaged, "a damaged file was replaced without keeping the original");
