@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -84,6 +85,33 @@ mode_t newFilePermissions()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// A name beside `target` for linking in the new content; taken names are
+// met by a retry with another.
+std::string freshTempName(const std::string &target)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = target + ".";
+    for (int i = 0; i < 6; ++i) {
+        name += letters[random() % (sizeof letters - 1)];
+    }
+    return name;
+}
+
+// Gives the unnamed file `fd` the name `name`: through /proc where it is
+// mounted, else by the descriptor itself.
+int linkUnnamed(int fd, const std::string &name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return -1;
+    }
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
 }
 
 void syncDirectory(const std::string &path)
@@ -230,21 +258,35 @@ void TextFile::rewrite()
     m_target = replacedFile(m_name);
     struct stat info;
     const bool exists = ::stat(m_target.c_str(), &info) == 0;
-    m_tempName = m_target + ".XXXXXX";
     int fd = -1;
     const int error = checked(Op::Open, [&] {
         if (exists && S_ISDIR(info.st_mode)) {
             errno = EISDIR;
             return -1;
         }
-        // The rename would get round a data file the user may not write.
+        // The rename would get round a data file the user may not write; a
+        // file no one may write is refused to root as well, who passes access().
         if (exists && ::access(m_target.c_str(), W_OK) != 0) {
             return -1;
         }
-        return fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
+        if (exists && (info.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return -1;
+        }
+        // Unnamed until close() links it in, so a killed save leaves nothing.
+        fd = ::open(directoryOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+            return fd;
+        }
+        // A file system without unnamed files: a named one, removed on failure.
+        m_tempName = m_target + ".XXXXXX";
+        fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
+        if (fd < 0) {
+            m_tempName.clear();
+        }
+        return fd;
     });
     if (error) {
-        m_tempName.clear();
         fail(error);
     }
     m_fd = fd;
@@ -297,6 +339,16 @@ void TextFile::close()
         })) {
         fail(error);
     }
+    // rename() cannot take an unnamed file: it gets a free temporary name first.
+    while (m_tempName.empty()) {
+        std::string name = freshTempName(m_target);
+        const int error = checked(Op::Link, [&] { return linkUnnamed(m_fd, name); });
+        if (error == 0) {
+            m_tempName = std::move(name);
+        } else if (error != EEXIST) {
+            fail(error);
+        }
+    }
     const int fd = std::exchange(m_fd, -1);
     if (const int error = checked(Op::Close, [&] { return ::close(fd); })) {
         fail(error);
@@ -307,6 +359,15 @@ void TextFile::close()
     m_tempName.clear();
     syncDirectory(m_target);
     abandon();
+}
+
+FileIdentity fileIdentity(const std::string &name)
+{
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0) {
+        return {};
+    }
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 bool FileExists(const std::string &name)

@@ -8,9 +8,12 @@
 // A text file of the run-time library: read through a buffer, a byte or a
 // field at a time with the 0x1A end-of-file rule, written one line at a
 // time, every step checked and raising EInOutError. Writing never
-// touches the named file until close(): the lines go to a temporary file in
-// the same directory, which close() syncs and renames over the named file, so
-// a failure or a crash leaves either the old file or the new one, whole.
+// touches the named file until close(): the lines go to an unnamed file in
+// the same directory, which close() syncs, links in under a temporary name
+// and renames over the named file, so a failure or a crash leaves either the
+// old file or the new one, whole, and a killed save leaves nothing behind.
+// Where the file system has no unnamed files, the temporary file is named
+// from the start.
 class TextFile
 {
 public:
@@ -38,7 +41,8 @@ public:
     bool readUntil(char terminator, std::string &text);
 
     // Starts a new content for the named file; a file left open is closed
-    // first. An existing file that may not be written refuses here.
+    // first. An existing file that may not be written, or that has no write
+    // permission for anyone, refuses here.
     void rewrite();
     // Writes the text and CR LF.
     void writeLine(std::string_view text);
@@ -63,10 +67,26 @@ private:
     bool m_sourceDrained = false;
 
     std::string m_target;   // the file close() replaces, symbolic links followed
-    std::string m_tempName; // the content being written
+    std::string m_tempName; // the content being written, once it has a name
     std::string m_pending;  // written lines not yet handed to the system
     mode_t m_permissions = 0;
 };
+
+// Which file a name stands for, and in which version: a change made by
+// another program gives another identity, as does a save that replaces it.
+struct FileIdentity
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+// The identity of the file `name` stands for, symbolic links followed.
+FileIdentity fileIdentity(const std::string &name);
 
 // True when a regular file of that name exists (a directory does not count).
 bool FileExists(const std::string &name);
