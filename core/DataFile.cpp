@@ -9,6 +9,8 @@ LoadDamage Damage;
 void LoadDataFile()
 {
     NoRecords = 0;
+    // Taken before the read: a change made while reading shows at the save.
+    Damage.loaded = fileIdentity(DataFile.name());
     DataFile.reset();
     std::string header;
     const bool headerEnded = DataFile.readUntil('\n', header);
@@ -32,8 +34,13 @@ void LoadDataFile()
             DataFile.skip('\n');
         }
     }
-    // Whatever lies behind a 0x1A byte cannot be read, so it must be kept.
-    Damage.damaged = Damage.damaged || DataFile.atEndMark();
+    // Whatever lies behind a 0x1A byte cannot be read, so it must be kept; a
+    // 0x1A that ends the file, as old editors write it, hides nothing.
+    if (DataFile.atEndMark()) {
+        std::string mark;
+        DataFile.readUntil(TextFile::EofByte, mark);
+        Damage.damaged = Damage.damaged || !DataFile.eof() || DataFile.atEndMark();
+    }
     if (NextRow == 1) {
         NoRecords = 1;
     }
@@ -41,9 +48,10 @@ void LoadDataFile()
     DataFile.close();
 }
 
-void SaveDataFile()
+std::string SaveDataFile()
 {
     keepDamagedFile();
+    const std::string changedKeptAs = keepChangedFile();
     DataFile.rewrite();
     DataFile.writeLine(Title + " " + Version + " data file.");
     if (NextRow > 0) {
@@ -62,6 +70,8 @@ void SaveDataFile()
         }
     }
     DataFile.close();
+    Damage.loaded = fileIdentity(DataFile.name());
+    return changedKeptAs;
 }
 
 void CreateDataFile()
@@ -69,7 +79,23 @@ void CreateDataFile()
     DataFile.rewrite();
     DataFile.writeLine(Title + " data file.");
     DataFile.close();
+    Damage.loaded = fileIdentity(DataFile.name());
 }
+
+namespace {
+
+// Keeps the data file's bytes under the first free backup name.
+std::string keepUnderFreeName()
+{
+    for (int n = 1;; ++n) {
+        const std::string name = DataFile.name() + ".bak" + (n == 1 ? std::string() : std::to_string(n));
+        if (keepCopyOf(DataFile.name(), name)) {
+            return name;
+        }
+    }
+}
+
+} // namespace
 
 std::string keepDamagedFile()
 {
@@ -81,11 +107,21 @@ std::string keepDamagedFile()
         Damage.damaged = false;
         return {};
     }
-    for (int n = 1;; ++n) {
-        const std::string name = DataFile.name() + ".bak" + (n == 1 ? std::string() : std::to_string(n));
-        if (keepCopyOf(DataFile.name(), name)) {
-            Damage.keptAs = name;
-            return name;
-        }
+    Damage.keptAs = keepUnderFreeName();
+    return Damage.keptAs;
+}
+
+std::string keepChangedFile()
+{
+    if (!Damage.loaded.exists) {
+        return {};
     }
+    const FileIdentity onDisk = fileIdentity(DataFile.name());
+    if (!onDisk.exists || onDisk == Damage.loaded) {
+        return {};
+    }
+    const std::string keptAs = keepUnderFreeName();
+    // Kept once: a save that fails after this does not keep it again.
+    Damage.loaded = onDisk;
+    return keptAs;
 }

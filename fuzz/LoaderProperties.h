@@ -33,27 +33,23 @@ struct Record
 // The records that `bytes` holds, framed here independently of the loader:
 // after the first line feed, name "," category "," ICQ "," description 0xFF,
 // then an optional CR and an optional LF. The reader sees a 0x1A as the end
-// of the file. `whole` when the file holds nothing else; `markAtEnd` when a
-// lone 0x1A at the very end is all it holds besides, which loses nothing
-// whether the load calls it damage or not.
+// of the file. `whole` when the file holds nothing else, or nothing else
+// but a lone 0x1A at the very end, which hides no byte.
 struct Framing
 {
     std::vector<Record> records;
     bool whole = true;
-    bool markAtEnd = false;
 };
 
 inline Framing frame(std::string_view bytes)
 {
     Framing result;
     if (const std::size_t mark = bytes.find('\x1A'); mark != std::string_view::npos) {
-        result.whole = false;
-        result.markAtEnd = mark + 1 == bytes.size();
+        result.whole = mark + 1 == bytes.size();
         bytes = bytes.substr(0, mark);
     }
     std::size_t pos = bytes.find('\n');
     if (pos == std::string_view::npos) {
-        result.markAtEnd = result.markAtEnd && bytes.empty();
         result.whole = result.whole && bytes.empty();
         return result;
     }
@@ -72,7 +68,6 @@ inline Framing frame(std::string_view bytes)
         if (!field(record.name, ',') || !field(record.category, ',') || !field(record.icq, ',')
             || !field(record.description, '\xFF')) {
             result.whole = false;
-            result.markAtEnd = false;
             break;
         }
         for (const char lineEnd : {'\r', '\n'}) {
@@ -185,7 +180,7 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
         return "the fill raised a conversion error " + std::string(allConvert ? "for no" : "for a valid") + " category";
     }
     const bool damaged = !expected.whole || !converted;
-    if (Damage.damaged != damaged && !(expected.markAtEnd && converted)) {
+    if (Damage.damaged != damaged) {
         return damaged ? "a file that was not read whole is not marked damaged" : "a whole file is marked damaged";
     }
 

@@ -45,11 +45,14 @@ private slots:
     void createWritesItsOwnHeader();
     void roundTrip_data();
     void roundTrip();
+    void readOnlyFileRefusesSave_data();
     void readOnlyFileRefusesSave();
     void fullDiskLeavesOldFile();
     void failedStepLeavesOldFile();
     void saveThroughSymbolicLink();
     void damagedFileIsKeptBeforeSave();
+    void outsideChangeIsKept_data();
+    void outsideChangeIsKept();
     void keepingFailsSoSaveFails();
     void startupCreatesMissingFile();
 };
@@ -88,6 +91,8 @@ void tst_DataFile::load_data()
     QTest::newRow("0x1A inside a field") << header + bob + "Ann,2,1\x1A" "2,x\xFF\r\n" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("records behind a 0x1A byte") << header + bob + "\x1A" "Ann,2,none,x\xFF\r\n" << 2 << 0 << justBob << true
                                                 << QByteArray();
+    QTest::newRow("a lone 0x1A at the very end") << header + bob + "\x1A" << 2 << 0 << justBob << false << QByteArray();
+    QTest::newRow("two 0x1A at the end") << header + bob + "\x1A\x1A" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("0x1A first") << QByteArray("\x1A") + header + bob << 1 << 1 << none << true << QByteArray();
     QTest::newRow("no line feed") << QByteArray("Korvendel 1.0 data file.") << 1 << 1 << none << true << QByteArray();
     QTest::newRow("empty file") << QByteArray() << 1 << 1 << none << false << QByteArray();
@@ -239,14 +244,23 @@ void tst_DataFile::roundTrip()
     }
 }
 
+void tst_DataFile::readOnlyFileRefusesSave_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::newRow("as an unprivileged user") << false;
+    // Root passes access(), yet a file no one may write is the user's word.
+    QTest::newRow("as root") << true;
+}
+
 void tst_DataFile::readOnlyFileRefusesSave()
 {
+    QFETCH(bool, asRoot);
     RosterFixture roster;
     writeBytes("Pelloran.dat", header + bob);
     LoadDataFile();
     fillRoster();
     addPlayer("Ann", "NPC", "none", "");
-    const QByteArray result = runUnprivileged(roster.dir.path(), [] {
+    const auto save = [] {
         ::chmod("Pelloran.dat", 0444);
         try {
             SaveDataFile();
@@ -254,7 +268,8 @@ void tst_DataFile::readOnlyFileRefusesSave()
         } catch (const EInOutError &error) {
             return QByteArray::fromStdString(error.message());
         }
-    });
+    };
+    const QByteArray result = asRoot ? save() : runUnprivileged(roster.dir.path(), save);
     QCOMPARE(result, QByteArray("File access denied"));
     QCOMPARE(readBytes("Pelloran.dat"), header + bob);
     QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
@@ -333,6 +348,63 @@ void tst_DataFile::damagedFileIsKeptBeforeSave()
     QCOMPARE(readBytes("Pelloran.dat.bak"), QByteArray("an older backup of the user's"));
     SaveDataFile(); // kept once: a later save keeps nothing more
     QCOMPARE(filesHere(), (QStringList{"Pelloran.dat", "Pelloran.dat.bak", "Pelloran.dat.bak2"}));
+}
+
+void tst_DataFile::outsideChangeIsKept_data()
+{
+    QTest::addColumn<QByteArray>("outside"); // what another program leaves; <missing>: it removes the file
+    QTest::addColumn<bool>("inPlace");       // written into the same file, not replacing it
+    QTest::newRow("replaced by an editor") << header + bob + "Ed,3,1,typed by hand\xFF\r\n" << false;
+    // The saved file's size: only the time stamp tells.
+    QTest::newRow("rewritten in place, same size") << header + "Rob,1,555,met at the bank\xFF\r\nAnn,3,none,\xFF\r\n"
+                                                   << true;
+    QTest::newRow("restored from a backup") << QByteArray(header) << false;
+    QTest::newRow("removed") << QByteArray("<missing>") << false;
+}
+
+// Another program changes the file while the roster is open: the save keeps
+// that version byte for byte before it writes the grid, and says under
+// which name; a file that is gone is simply written.
+void tst_DataFile::outsideChangeIsKept()
+{
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, inPlace);
+    RosterFixture roster;
+    writeBytes("Pelloran.dat", header + bob);
+    LoadDataFile();
+    fillRoster();
+    addPlayer("Ann", "NPC", "none", "");
+    const QByteArray grid = header + bob + "Ann,3,none,\xFF\r\n";
+    QCOMPARE(SaveDataFile(), std::string()); // its own save is no outside change
+    addPlayer("Cy", "Enemy", "7", "");
+    const QByteArray next = grid + "Cy,0,7,\xFF\r\n";
+
+    const bool removed = outside == "<missing>";
+    if (removed) {
+        QVERIFY(QFile::remove("Pelloran.dat"));
+    } else if (inPlace) {
+        // The file system stamps times at its clock's tick (a few ms): a
+        // same-size write within the tick of the save would look unchanged.
+        QThread::msleep(50);
+        QFile file("Pelloran.dat");
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write(outside) == outside.size());
+    } else {
+        writeBytes("Pelloran.dat.new", outside);
+        QVERIFY(::rename("Pelloran.dat.new", "Pelloran.dat") == 0);
+    }
+    const std::string keptAs = SaveDataFile();
+    QCOMPARE(readBytes("Pelloran.dat"), next);
+    if (removed) {
+        QCOMPARE(keptAs, std::string());
+        QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
+    } else {
+        QCOMPARE(keptAs, std::string("Pelloran.dat.bak"));
+        QCOMPARE(readBytes("Pelloran.dat.bak"), outside);
+    }
+    // The save's own file is the one it knows: the next save keeps nothing.
+    QCOMPARE(SaveDataFile(), std::string());
+    const QStringList left = removed ? QStringList{"Pelloran.dat"} : QStringList{"Pelloran.dat", "Pelloran.dat.bak"};
+    QCOMPARE(filesHere(), left);
 }
 
 void tst_DataFile::keepingFailsSoSaveFails()

@@ -25,6 +25,19 @@
 
 TForm1 *Form1 = nullptr;
 
+namespace {
+
+// The file on disk was not the one loaded: another program changed it, and
+// its version was kept before the save replaced it.
+QString changedFileText(const std::string &keptAs)
+{
+    return QStringLiteral("%1 was changed by another program while Korvendel ran. That version is kept as %2; "
+                          "%1 now holds the roster shown here.")
+        .arg(cellText(DataFile.name()), cellText(keptAs));
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -112,7 +125,10 @@ void TForm1::FormShow()
 void TForm1::FormClose(QCloseEvent *event)
 {
     try {
-        SaveDataFile();
+        const std::string changedKeptAs = SaveDataFile();
+        if (!changedKeptAs.empty()) {
+            showMessageBox(QStringLiteral("Information"), changedFileText(changedKeptAs), QMessageBox::Information);
+        }
         event->accept();
         emit closed();
     } catch (const std::exception &error) {
@@ -230,7 +246,10 @@ void TForm1::keepDamagedFile()
 bool TForm1::saveForSessionEnd()
 {
     try {
-        SaveDataFile();
+        const std::string changedKeptAs = SaveDataFile();
+        if (!changedKeptAs.empty()) {
+            std::fprintf(stderr, "%s: %s\n", Title.c_str(), changedFileText(changedKeptAs).toLocal8Bit().constData());
+        }
         return true;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s could not be saved: %s\n", Title.c_str(), DataFile.name().c_str(),

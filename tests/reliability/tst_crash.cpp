@@ -1,8 +1,9 @@
 // A large roster is saved by a child process that is killed with SIGKILL at
 // random moments, over and over. After every kill the data file must be the
 // whole old file or the whole new one, and the next start must load it whole.
-// A kill leaves the system's caches intact: this proves the replace-by-rename
-// of the save, not what reaches the disk when the power goes.
+// Nothing else may be left in the directory. A kill leaves the system's
+// caches intact: this proves the replace-by-rename of the save, not what
+// reaches the disk when the power goes (tst_crashstates does).
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
@@ -81,7 +82,6 @@ void tst_Crash::killedWhileSaving()
     int kills = 0;
     int keptOld = 0;
     int tookNew = 0;
-    int leftovers = 0;
     qint64 loadMs = 0;
     qint64 saveMs = 0;
     for (int run = 0; run < Kills; ++run) {
@@ -126,20 +126,14 @@ void tst_Crash::killedWhileSaving()
                                  .arg(kills)
                                  .arg(differs(now, old, next))));
         }
-        // A save cut short leaves its temporary file, which nothing reads.
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
-            if (name == QLatin1String("Pelloran.dat")) {
-                continue;
-            }
-            QVERIFY2(QRegularExpression(QStringLiteral("^Pelloran\\.dat\\.[A-Za-z0-9]{6}$")).match(name).hasMatch(),
-                     qPrintable(name));
-            QVERIFY(QFile::remove(dir.filePath(name)));
-            ++leftovers;
-        }
+        // A save cut short leaves nothing: its content had no name yet.
+        const QStringList left =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QVERIFY2(left == QStringList{"Pelloran.dat"},
+                 qPrintable(QStringLiteral("after kill %1 the directory holds %2").arg(kills).arg(left.join(' '))));
     }
-    qInfo("%d kills: the old file kept %d times, the new one taken %d times; %d temporary files left behind; "
-          "start %lld ms, save %lld ms",
-          kills, keptOld, tookNew, leftovers, loadMs, saveMs);
+    qInfo("%d kills: the old file kept %d times, the new one taken %d times; start %lld ms, save %lld ms", kills,
+          keptOld, tookNew, loadMs, saveMs);
     // Both outcomes must have been met, or the kills missed the save.
     QVERIFY(keptOld > 0);
     QVERIFY(tookNew > 1);

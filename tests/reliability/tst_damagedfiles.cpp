@@ -29,7 +29,7 @@ const QByteArray header = "Korvendel 1.0 data file.\r\n";
 const QByteArray bob = "Bob,1,555,met at the bank\xFF\r\n";
 const QByteArray ann = "Ann,2,none,line one\r\nline, two\xFF\r\n";
 
-enum class Kind { Missing, Regular, Directory, NoPermissions, WriteOnly, ReadOnly };
+enum class Kind { Missing, Regular, Directory, NoPermissions, WriteOnly, ReadOnly, ReadOnlyForRoot };
 
 QByteArray manyRecords(int count)
 {
@@ -97,6 +97,7 @@ void tst_DamagedFiles::startAndTerminate_data()
                                        << header + bob + "Ann,2,none,line one\nline, two\xFF\r\n" << false << false;
     QTest::newRow("0x1A inside a field") << Kind::Regular << justBob + "Ann,2,no\x1Ane,x\xFF\r\n" << justBob << true
                                          << false;
+    QTest::newRow("a lone 0x1A at the very end") << Kind::Regular << whole + "\x1A" << whole << false << false;
     QTest::newRow("0x1A between records") << Kind::Regular << justBob + "\x1A" + ann << justBob << true << false;
     QTest::newRow("a category that does not convert")
         << Kind::Regular << header + "Bob,one,555,met at the bank\xFF\r\n" + ann
@@ -109,6 +110,7 @@ void tst_DamagedFiles::startAndTerminate_data()
     QTest::newRow("a file no one may read or write") << Kind::NoPermissions << whole << header << true << true;
     QTest::newRow("a file that may be written, not read") << Kind::WriteOnly << whole << header << true << false;
     QTest::newRow("a read-only file") << Kind::ReadOnly << whole << whole << false << true;
+    QTest::newRow("a read-only file, for root too") << Kind::ReadOnlyForRoot << whole << whole << false << true;
 }
 
 void tst_DamagedFiles::startAndTerminate()
@@ -133,7 +135,7 @@ void tst_DamagedFiles::startAndTerminate()
         QFile out(written);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
     }
-    const mode_t modes[] = {0644, 0644, 0644, 0, 0200, 0444};
+    const mode_t modes[] = {0644, 0644, 0644, 0, 0200, 0444, 0444};
     QCOMPARE(::chmod(QFile::encodeName(written).constData(), modes[int(kind)]) == 0, kind != Kind::Missing);
     QVERIFY(QDir().mkdir(home.filePath(QStringLiteral("runtime"))));
     ::chmod(QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 0700);
