@@ -1,9 +1,12 @@
 #include "Application.h"
 #include "Look.h"
+#include "MessageBox.h"
+#include "RosterClaim.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <QDir>
 #include <QSessionManager>
 
 int main(int argc, char **argv)
@@ -21,6 +24,28 @@ int main(int argc, char **argv)
     app.onTermination([&] {
         terminated = true;
         app.exit(!running || Form1->saveForSessionEnd() ? 0 : 1);
+    });
+
+    // One window per roster: a second start on it brings the first forward
+    // and ends without touching the file.
+    RosterClaim claim;
+    if (!claim.claim(QDir::currentPath())) {
+        if (!claim.askHolder()) {
+            showMessageBox(QStringLiteral("Information"),
+                           QStringLiteral("The roster in %1 is already open in another Korvendel window.")
+                               .arg(QDir::currentPath()),
+                           QMessageBox::Information);
+        }
+        return 0;
+    }
+    claim.onRequest([] {
+        for (QWidget *window : std::initializer_list<QWidget *>{Form1, Form2, Form3}) {
+            if (window && window->isVisible()) {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->raise();
+                window->activateWindow();
+            }
+        }
     });
 
     createForms();

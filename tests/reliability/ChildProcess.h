@@ -149,6 +149,34 @@ public:
         return true;
     }
 
+    // Waits until the child sits idle for `idleMs` (asleep, no CPU time
+    // used): in its main window or in a message box that waits for the user.
+    // False when it ends first or is still busy after `boundMs`.
+    bool waitForIdle(qint64 boundMs, qint64 idleMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 idleSince = -1;
+        qint64 lastTicks = -1;
+        while (timer.elapsed() < boundMs) {
+            QThread::msleep(20);
+            if (waitForEnd(0)) {
+                return false;
+            }
+            char state = '?';
+            const qint64 ticks = cpuTicks(&state);
+            if (ticks != lastTicks || state != 'S') {
+                idleSince = -1;
+            } else if (idleSince < 0) {
+                idleSince = timer.elapsed();
+            } else if (timer.elapsed() - idleSince >= idleMs) {
+                return true;
+            }
+            lastTicks = ticks;
+        }
+        return false;
+    }
+
     // Reads the child's output up to a line that is `line`; false when the
     // output ends or `timeoutMs` passes first.
     bool waitForLine(const QByteArray &line, qint64 timeoutMs)

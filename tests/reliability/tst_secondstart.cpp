@@ -1,0 +1,204 @@
+// One roster, one window, through the program itself: korvendel runs on the
+// offscreen platform in a directory; a second start there, by the same path
+// or through a symbolic link, must end at once without touching the data
+// file, so it never holds a grid that its close would write over the first
+// window's records. The claim dies with its process: a start after SIGKILL
+// runs. Another directory is another roster, and both run side by side.
+
+#include "ChildProcess.h"
+#include "FileBytes.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr qint64 StartBoundMs = 120000;
+constexpr qint64 IdleMs = 500;
+// Longer than a second start waits for the first window's answer.
+constexpr qint64 UnansweredMs = 4500;
+
+const QByteArray roster = "Korvendel 1.0 data file.\r\nBob,1,555,met at the bank\xFF\r\n";
+
+// The data file as a reader sees it and as the directory holds it.
+struct Snapshot
+{
+    QByteArray bytes;
+    ino_t inode = 0;
+    qint64 modified = 0;
+    QStringList names;
+
+    explicit Snapshot(const QString &dir)
+    {
+        const QString data = dir + QStringLiteral("/Pelloran.dat");
+        bytes = readBytes(data);
+        struct stat info = {};
+        ::stat(QFile::encodeName(data).constData(), &info);
+        inode = info.st_ino;
+        modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    bool operator==(const Snapshot &other) const
+    {
+        return bytes == other.bytes && inode == other.inode && modified == other.modified && names == other.names;
+    }
+};
+
+class Korvendel : public ChildProcess
+{
+public:
+    Korvendel(const QString &dir, const QTemporaryDir &home)
+    {
+        Options options;
+        options.workingDir = dir;
+        options.outputFile = home.filePath(QStringLiteral("output.txt"));
+        options.environment = {"QT_QPA_PLATFORM=offscreen", "HOME=" + QFile::encodeName(home.path()),
+                               "XDG_RUNTIME_DIR=" + QFile::encodeName(home.path())};
+        m_started = start({KORVENDEL}, options);
+    }
+    bool started() const { return m_started; }
+    // Ended by SIGTERM as a session end does: a window saves, a start that
+    // waits in its message box does not; either exits normally.
+    bool terminate()
+    {
+        signal(SIGTERM);
+        return waitForEnd(StartBoundMs) && exitedNormally() && exitCode() == 0;
+    }
+
+private:
+    bool m_started = false;
+};
+
+QTemporaryDir *privateHome()
+{
+    auto *home = new QTemporaryDir;
+    ::chmod(QFile::encodeName(home->path()).constData(), 0700);
+    return home;
+}
+
+} // namespace
+
+class tst_SecondStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondStartEnds_data();
+    void secondStartEnds();
+    void unansweredSecondStartTellsAndEnds();
+    void startAfterKillRuns();
+    void twoDirectoriesRunSideBySide();
+};
+
+void tst_SecondStart::secondStartEnds_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("the same path") << false;
+    QTest::newRow("through a symbolic link to the directory") << true;
+}
+
+void tst_SecondStart::secondStartEnds()
+{
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QTemporaryDir place; // holds the link, outside the roster's directory
+    const std::unique_ptr<QTemporaryDir> home(privateHome());
+    writeBytes(dir.filePath(QStringLiteral("Pelloran.dat")), roster);
+    QString secondPath = dir.path();
+    if (throughLink) {
+        secondPath = place.filePath(QStringLiteral("roster"));
+        QVERIFY(QFile::link(dir.path(), secondPath));
+    }
+
+    Korvendel first(dir.path(), *home);
+    QVERIFY(first.started());
+    QVERIFY2(first.waitForIdle(StartBoundMs, IdleMs), qPrintable(first.endText()));
+    const Snapshot before(dir.path());
+
+    // Its player would be saved over the first window's: it opens no grid.
+    Korvendel second(secondPath, *home);
+    QVERIFY(second.started());
+    QVERIFY2(second.waitForEnd(UnansweredMs), "the second start did not end at once: a window of its own, or no answer from the first");
+    QVERIFY2(second.exitedNormally() && second.exitCode() == 0, qPrintable(second.endText()));
+    QVERIFY2(Snapshot(dir.path()) == before, "the second start touched the data file");
+
+    QVERIFY2(first.running(), "the first window ended");
+    QVERIFY(first.terminate());
+    QVERIFY2(Snapshot(dir.path()).inode != before.inode, "the first window did not save");
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), roster);
+}
+
+// The first window cannot answer (here it is stopped): the second start
+// waits in its message box, not in a window of its own, and ends as told
+// without touching the file.
+void tst_SecondStart::unansweredSecondStartTellsAndEnds()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<QTemporaryDir> home(privateHome());
+    writeBytes(dir.filePath(QStringLiteral("Pelloran.dat")), roster);
+    Korvendel first(dir.path(), *home);
+    QVERIFY(first.started());
+    QVERIFY2(first.waitForIdle(StartBoundMs, IdleMs), qPrintable(first.endText()));
+    first.signal(SIGSTOP);
+    const Snapshot before(dir.path());
+
+    Korvendel second(dir.path(), *home);
+    QVERIFY(second.started());
+    QVERIFY2(!second.waitForEnd(UnansweredMs), qPrintable("it did not wait for the user: " + second.endText()));
+    QVERIFY2(second.waitForIdle(StartBoundMs, IdleMs), qPrintable(second.endText()));
+    QVERIFY(second.terminate());
+    QVERIFY2(Snapshot(dir.path()) == before, "the second start touched the data file");
+
+    first.signal(SIGCONT);
+    QVERIFY(first.terminate());
+}
+
+void tst_SecondStart::startAfterKillRuns()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<QTemporaryDir> home(privateHome());
+    writeBytes(dir.filePath(QStringLiteral("Pelloran.dat")), roster);
+    {
+        Korvendel killed(dir.path(), *home);
+        QVERIFY(killed.started());
+        QVERIFY2(killed.waitForIdle(StartBoundMs, IdleMs), qPrintable(killed.endText()));
+        killed.signal(SIGKILL);
+        QVERIFY(killed.waitForEnd(10000));
+    }
+    const Snapshot before(dir.path());
+    Korvendel next(dir.path(), *home);
+    QVERIFY(next.started());
+    QVERIFY2(next.waitForIdle(StartBoundMs, IdleMs), qPrintable("the start after a kill: " + next.endText()));
+    QVERIFY2(!next.waitForEnd(UnansweredMs), qPrintable("the start after a kill ended: " + next.endText()));
+    QVERIFY(next.terminate());
+    // Saved at the end: it ran its window, not a message box.
+    QVERIFY2(Snapshot(dir.path()).inode != before.inode, "the start after a kill opened no window");
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), roster);
+}
+
+void tst_SecondStart::twoDirectoriesRunSideBySide()
+{
+    QTemporaryDir one;
+    QTemporaryDir two;
+    const std::unique_ptr<QTemporaryDir> home(privateHome());
+    writeBytes(one.filePath(QStringLiteral("Pelloran.dat")), roster);
+    const Snapshot before(one.path());
+    Korvendel first(one.path(), *home);
+    Korvendel second(two.path(), *home);
+    QVERIFY(first.started() && second.started());
+    QVERIFY2(first.waitForIdle(StartBoundMs, IdleMs), qPrintable(first.endText()));
+    QVERIFY2(second.waitForIdle(StartBoundMs, IdleMs), qPrintable(second.endText()));
+    QVERIFY2(!second.waitForEnd(UnansweredMs), qPrintable("the second roster's window ended: " + second.endText()));
+    QVERIFY(first.running());
+    QVERIFY(first.terminate());
+    QVERIFY(second.terminate());
+    // Both saved at the end: both ran their windows.
+    QVERIFY2(Snapshot(one.path()).inode != before.inode, "the first roster's window did not run");
+    QCOMPARE(readBytes(one.filePath(QStringLiteral("Pelloran.dat"))), roster);
+    QCOMPARE(readBytes(two.filePath(QStringLiteral("Pelloran.dat"))), QByteArray("Korvendel 1.0 data file.\r\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_SecondStart)
+#include "tst_secondstart.moc"
