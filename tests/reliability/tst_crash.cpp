@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
+#include "SaverRoster.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,28 +17,6 @@ namespace {
 
 constexpr int Records = 100000;
 constexpr int Kills = 60;
-const QByteArray header = "Korvendel 1.0 data file.\r\n";
-
-// The file as the generation `generation` of the roster saver writes it:
-// Records + generation records, every ICQ number the generation.
-QByteArray rosterFile(int generation)
-{
-    QByteArray file = header;
-    const QByteArray icq = QByteArray::number(generation);
-    file.reserve(header.size() + (Records + generation) * 40);
-    for (int i = 1; i <= Records + generation; ++i) {
-        const QByteArray number = QByteArray::number(i);
-        file += "Player " + number + ',' + QByteArray::number(i % 6) + ',' + icq + ",about player " + number
-            + "\xFF\r\n";
-    }
-    return file;
-}
-
-// The saver's command line: make generation `generation` of the file.
-QByteArrayList saverCommand(int generation)
-{
-    return {ROSTER_SAVER, QByteArray::number(generation), QByteArray::number(Records + generation - 1)};
-}
 
 QString differs(const QByteArray &got, const QByteArray &old, const QByteArray &next)
 {
@@ -71,8 +50,8 @@ void tst_Crash::killedWhileSaving()
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("Pelloran.dat"));
     int generation = 0;
-    QByteArray old = rosterFile(generation);
-    QByteArray next = rosterFile(generation + 1);
+    QByteArray old = saverRoster(Records, generation);
+    QByteArray next = saverRoster(Records, generation + 1);
     writeBytes(data, old);
 
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -88,7 +67,7 @@ void tst_Crash::killedWhileSaving()
         ChildProcess saver;
         ChildProcess::Options options;
         options.workingDir = dir.path();
-        QVERIFY(saver.start(saverCommand(generation + 1), options));
+        QVERIFY(saver.start(saverCommand(Records, generation + 1), options));
 
         // The first run is not killed until its save is done: it measures
         // how long the start and the save take, for the kills to aim at.
@@ -118,7 +97,7 @@ void tst_Crash::killedWhileSaving()
             ++tookNew;
             ++generation;
             old = next;
-            next = rosterFile(generation + 1);
+            next = saverRoster(Records, generation + 1);
         } else if (now == old) {
             ++keptOld;
         } else {
@@ -142,9 +121,9 @@ void tst_Crash::killedWhileSaving()
     ChildProcess last;
     ChildProcess::Options options;
     options.workingDir = dir.path();
-    QVERIFY(last.start(saverCommand(generation + 1), options));
+    QVERIFY(last.start(saverCommand(Records, generation + 1), options));
     QVERIFY2(last.waitForLine("saved", 120000), qPrintable(last.endText()));
-    QCOMPARE(readBytes(data), rosterFile(generation + 1));
+    QCOMPARE(readBytes(data), saverRoster(Records, generation + 1));
 }
 
 QTEST_GUILESS_MAIN(tst_Crash)

@@ -1,0 +1,212 @@
+// A power cut during a save, tested rather than assumed: roster_saver makes
+// one real save with the file system recorder loaded (fs_recorder.cpp);
+// from its record every state a crash may leave on disk is built
+// (CrashStates.h says under which rules), and in each one a next start must
+// load the old roster or the new one, whole, with no message; once the save
+// has returned, the new one. The same record with the sync before the rename
+// taken out, or the directory's sync, must fail: that shows the states are
+// strict enough to catch what the syncs are there for.
+
+#include "ChildProcess.h"
+#include "CrashStates.h"
+#include "RosterFixture.h"
+#include "SaverRoster.h"
+#include "Startup.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+quint64 inodeOf(const QString &name)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(name).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+struct Save
+{
+    QList<FsOp> ops;
+    QString dataFile = QStringLiteral("Pelloran.dat");
+    QMap<QString, quint64> names;      // before the save
+    QMap<quint64, QByteArray> contents; // before the save, on disk whole
+    QMap<quint64, QByteArray> written;  // after it
+    QByteArray old;
+    QByteArray next;
+    int oldRecords = 0;
+    int newRecords = 0;
+};
+
+// What a next start makes of the data file `data`: "old", "new", or what
+// went wrong.
+QString nextStart(const Save &save, bool exists, const QByteArray &data)
+{
+    if (!exists) {
+        return QStringLiteral("no data file: the start creates an empty roster");
+    }
+    RosterFixture roster;
+    writeBytes(save.dataFile, data);
+    try {
+        setProgramStrings();
+        openDataFile();
+        writeHeaderRow();
+        fillRoster();
+    } catch (const std::exception &error) {
+        return QStringLiteral("the start shows an error: %1").arg(QString::fromLocal8Bit(error.what()));
+    }
+    const int loaded = NextRow - 1;
+    if (Damage.damaged) {
+        return QStringLiteral("the file is damaged (%1 records loaded, a message shown)").arg(loaded);
+    }
+    if (data == save.old && loaded == save.oldRecords) {
+        return QStringLiteral("old");
+    }
+    if (data == save.next && loaded == save.newRecords) {
+        return QStringLiteral("new");
+    }
+    return QStringLiteral("neither roster: %1 records loaded from %2 bytes").arg(loaded).arg(data.size());
+}
+
+struct Verdict
+{
+    CrashFigures figures;
+    long checked = 0;  // distinct data files a start was run on
+    long failing = 0;  // states in which it did not load what it must
+    long littered = 0; // states with a name besides the data file
+    QString firstFailure;
+};
+
+Verdict check(const Save &save, const QList<FsOp> &ops)
+{
+    Verdict verdict;
+    QHash<QByteArray, QString> outcomes;
+    verdict.figures = forEachCrashState(ops, save.dataFile, save.names, save.contents, save.written,
+                                        [&](const CrashState &state) {
+        const QByteArray key = (state.dataFileExists ? "+" : "-")
+            + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1);
+        auto outcome = outcomes.find(key);
+        if (outcome == outcomes.end()) {
+            outcome = outcomes.insert(key, nextStart(save, state.dataFileExists, state.data));
+            ++verdict.checked;
+        }
+        const bool saveReturned = state.crashPoint == int(ops.size());
+        const bool good = *outcome == QLatin1String("new") || (*outcome == QLatin1String("old") && !saveReturned);
+        if (!good) {
+            if (verdict.failing++ == 0) {
+                verdict.firstFailure = QStringLiteral("after %1 of %2 operations%3: %4")
+                                           .arg(state.crashPoint)
+                                           .arg(ops.size())
+                                           .arg(saveReturned ? QStringLiteral(" (the save had returned)") : QString())
+                                           .arg(*outcome);
+            }
+        }
+        verdict.littered += state.names.size() > (state.dataFileExists ? 1 : 0);
+        return true;
+    });
+    return verdict;
+}
+
+void report(const char *what, const Verdict &verdict)
+{
+    qInfo("%s: %d crash points, %ld states built (%ld points with sampled block subsets), %ld distinct data files "
+          "started on, %ld states failing, %ld with a leftover name%s%s",
+          what, verdict.figures.crashPoints, verdict.figures.statesBuilt, verdict.figures.sampledPoints,
+          verdict.checked, verdict.failing, verdict.littered, verdict.failing ? "; first: " : "",
+          qPrintable(verdict.firstFailure));
+}
+
+// The record without the operations `drop` picks.
+QList<FsOp> without(const QList<FsOp> &ops, const std::function<bool(const FsOp &)> &drop)
+{
+    QList<FsOp> kept;
+    std::copy_if(ops.begin(), ops.end(), std::back_inserter(kept), [&](const FsOp &op) { return !drop(op); });
+    return kept;
+}
+
+} // namespace
+
+class tst_CrashStates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void powerCutDuringSave_data();
+    void powerCutDuringSave();
+};
+
+void tst_CrashStates::powerCutDuringSave_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("a small roster") << 3;
+    QTest::newRow("a roster of several MB") << 100000;
+}
+
+void tst_CrashStates::powerCutDuringSave()
+{
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    QTemporaryDir recordDir;
+    const QString where = QDir(dir.path()).canonicalPath();
+    const QString recordFile = recordDir.filePath(QStringLiteral("record.txt"));
+
+    Save save;
+    save.old = saverRoster(records, 0);
+    save.next = saverRoster(records, 1);
+    save.oldRecords = records;
+    save.newRecords = records + 1;
+    const QString data = where + QLatin1Char('/') + save.dataFile;
+    writeBytes(data, save.old);
+    const quint64 oldInode = inodeOf(data);
+    save.names.insert(save.dataFile, oldInode);
+    save.contents.insert(oldInode, save.old);
+
+    ChildProcess saver;
+    ChildProcess::Options options;
+    options.workingDir = where;
+    // A preloaded library comes before a sanitizer's run-time; it may.
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    options.environment = {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
+                           "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
+                           "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    QVERIFY(saver.start(saverCommand(records, 1), options));
+    QVERIFY2(saver.waitForLine("saved", 120000), qPrintable(saver.endText()));
+    saver.signal(SIGKILL);
+    QVERIFY(saver.waitForEnd(30000));
+    QCOMPARE(readBytes(data), save.next);
+    save.written.insert(inodeOf(data), save.next);
+
+    QString error;
+    const QByteArray record = readBytes(recordFile);
+    save.ops = parseRecord(record, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto count = [&](FsOp::Kind kind) {
+        return std::count_if(save.ops.begin(), save.ops.end(), [&](const FsOp &op) { return op.kind == kind; });
+    };
+    qInfo("the save's record: %lld operations, %lld writes, %lld file syncs, %lld links, %lld renames, "
+          "%lld directory syncs",
+          qint64(save.ops.size()), qint64(count(FsOp::Write)), qint64(count(FsOp::Sync)), qint64(count(FsOp::Link)),
+          qint64(count(FsOp::Rename)), qint64(count(FsOp::SyncDirectory)));
+    // A record that missed the save would prove nothing.
+    QVERIFY2(count(FsOp::Write) > 0 && count(FsOp::Rename) == 1, record.constData());
+
+    const Verdict saved = check(save, save.ops);
+    report("the save", saved);
+    QVERIFY2(saved.failing == 0, qPrintable(saved.firstFailure));
+
+    const quint64 newInode = save.written.firstKey();
+    const Verdict noFileSync =
+        check(save, without(save.ops, [&](const FsOp &op) { return op.kind == FsOp::Sync && op.inode == newInode; }));
+    report("without the sync before the rename", noFileSync);
+    QVERIFY2(noFileSync.failing > 0, "the states miss a save that renames before its data is on disk");
+
+    const Verdict noDirectorySync =
+        check(save, without(save.ops, [](const FsOp &op) { return op.kind == FsOp::SyncDirectory; }));
+    report("without the directory's sync", noDirectorySync);
+    QVERIFY2(noDirectorySync.failing > 0, "the states miss a save that returns before its rename is on disk");
+}
+
+QTEST_GUILESS_MAIN(tst_CrashStates)
+#include "tst_crashstates.moc"
