@@ -15,6 +15,9 @@ void setProgramStrings()
 void openDataFile()
 {
     DataFile.assign(DataFileName);
+    // What a save killed half-way left; one window per roster, so no other
+    // save is under way here.
+    removeTemporaryFiles(DataFile.name());
     if (!FileExists(DataFile.name())) {
         CreateDataFile();
         return;

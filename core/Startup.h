@@ -5,8 +5,8 @@
 
 // Title, Version and BuildDate.
 void setProgramStrings();
-// Binds DataFile and loads it when a regular file of that name exists, else
-// creates it. A load that fails marks the file damaged before raising.
+// Binds DataFile, removes what a killed save left beside it, and loads it
+// when a regular file of that name exists, else creates it. A load that fails marks the file damaged before raising.
 void openDataFile();
 // The grid's header row.
 void writeHeaderRow();

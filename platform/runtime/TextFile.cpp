@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -87,14 +88,18 @@ mode_t newFilePermissions()
     return 0666 & ~mask;
 }
 
+// Temporary names are the target's with this and six letters or digits.
+constexpr std::string_view TempMark = ".~";
+constexpr std::size_t TempLetters = 6;
+
 // A name beside `target` for linking in the new content; taken names are
 // met by a retry with another.
 std::string freshTempName(const std::string &target)
 {
     static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
-    std::string name = target + ".";
-    for (int i = 0; i < 6; ++i) {
+    std::string name = target + std::string(TempMark);
+    for (std::size_t i = 0; i < TempLetters; ++i) {
         name += letters[random() % (sizeof letters - 1)];
     }
     return name;
@@ -279,7 +284,7 @@ void TextFile::rewrite()
             return fd;
         }
         // A file system without unnamed files: a named one, removed on failure.
-        m_tempName = m_target + ".XXXXXX";
+        m_tempName = m_target + std::string(TempMark) + std::string(TempLetters, 'X');
         fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
         if (fd < 0) {
             m_tempName.clear();
@@ -437,4 +442,22 @@ bool keepCopyOf(const std::string &from, const std::string &to)
     }
     syncDirectory(to);
     return true;
+}
+
+void removeTemporaryFiles(const std::string &name)
+{
+    const std::string target = replacedFile(name);
+    const std::string directory = directoryOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + std::string(TempMark);
+    DIR *entries = ::opendir(directory.c_str());
+    if (!entries) {
+        return;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        const std::string_view found(entry->d_name);
+        if (found.size() == prefix.size() + TempLetters && found.substr(0, prefix.size()) == prefix) {
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
 }

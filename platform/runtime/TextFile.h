@@ -88,6 +88,12 @@ struct FileIdentity
 // The identity of the file `name` stands for, symbolic links followed.
 FileIdentity fileIdentity(const std::string &name);
 
+// Removes the temporary names a save of `name` leaves when it is killed
+// between linking in its content and renaming it over `name` (or, where
+// the file system has no unnamed files, at any moment). Only for the one
+// program that holds the file: another's save under way would fail.
+void removeTemporaryFiles(const std::string &name);
+
 // True when a regular file of that name exists (a directory does not count).
 bool FileExists(const std::string &name);
 

@@ -297,8 +297,8 @@ int link(const char *oldPath, const char *newPath)
 
 int renameat2(int oldDirFd, const char *oldPath, int newDirFd, const char *newPath, unsigned flags)
 {
-    const int result =
-        real<int(int, const char *, int, const char *, unsigned)>("renameat2")(oldDirFd, oldPath, newDirFd, newPath, flags);
+    using Rename = int(int, const char *, int, const char *, unsigned);
+    const int result = real<Rename>("renameat2")(oldDirFd, oldPath, newDirFd, newPath, flags);
     const std::string from = nameIn(oldDirFd, oldPath);
     const std::string to = nameIn(newDirFd, newPath);
     if (result == 0 && (!from.empty() || !to.empty())) {

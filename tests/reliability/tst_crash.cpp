@@ -1,9 +1,11 @@
 // A large roster is saved by a child process that is killed with SIGKILL at
 // random moments, over and over. After every kill the data file must be the
 // whole old file or the whole new one, and the next start must load it whole.
-// Nothing else may be left in the directory. A kill leaves the system's
-// caches intact: this proves the replace-by-rename of the save, not what
-// reaches the disk when the power goes (tst_crashstates does).
+// Nothing else may be left in the directory, but the whole new roster under
+// a temporary name when the kill came between its link and its rename, and
+// that only until the next start. A kill leaves the system's caches intact:
+// this proves the replace-by-rename of the save, not what reaches the disk
+// when the power goes (tst_crashstates does).
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
@@ -61,6 +63,7 @@ void tst_Crash::killedWhileSaving()
     int kills = 0;
     int keptOld = 0;
     int tookNew = 0;
+    QStringList leftovers;
     qint64 loadMs = 0;
     qint64 saveMs = 0;
     for (int run = 0; run < Kills; ++run) {
@@ -93,6 +96,7 @@ void tst_Crash::killedWhileSaving()
         ++kills;
 
         const QByteArray now = readBytes(data);
+        const QByteArray killedSave = next;
         if (now == next) {
             ++tookNew;
             ++generation;
@@ -105,14 +109,25 @@ void tst_Crash::killedWhileSaving()
                                  .arg(kills)
                                  .arg(differs(now, old, next))));
         }
-        // A save cut short leaves nothing: its content had no name yet.
-        const QStringList left =
-            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QVERIFY2(left == QStringList{"Pelloran.dat"},
-                 qPrintable(QStringLiteral("after kill %1 the directory holds %2").arg(kills).arg(left.join(' '))));
+        // A save cut short leaves nothing, its content having no name yet;
+        // but for a kill between the link and the rename: then the whole new
+        // roster under a temporary name, which the next start removes.
+        for (const QString &name :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (name == QLatin1String("Pelloran.dat") || leftovers.contains(name)) {
+                continue;
+            }
+            const bool linkedNotRenamed =
+                QRegularExpression(QStringLiteral("^Pelloran\\.dat\\.~[A-Za-z0-9]{6}$")).match(name).hasMatch()
+                && now != killedSave && readBytes(dir.filePath(name)) == killedSave;
+            QVERIFY2(linkedNotRenamed,
+                     qPrintable(QStringLiteral("after kill %1 the directory holds %2").arg(kills).arg(name)));
+            leftovers << name;
+        }
     }
-    qInfo("%d kills: the old file kept %d times, the new one taken %d times; start %lld ms, save %lld ms", kills,
-          keptOld, tookNew, loadMs, saveMs);
+    qInfo("%d kills: the old file kept %d times, the new one taken %d times; %lld killed between link and rename; "
+          "start %lld ms, save %lld ms",
+          kills, keptOld, tookNew, qint64(leftovers.size()), loadMs, saveMs);
     // Both outcomes must have been met, or the kills missed the save.
     QVERIFY(keptOld > 0);
     QVERIFY(tookNew > 1);
@@ -124,6 +139,8 @@ void tst_Crash::killedWhileSaving()
     QVERIFY(last.start(saverCommand(Records, generation + 1), options));
     QVERIFY2(last.waitForLine("saved", 120000), qPrintable(last.endText()));
     QCOMPARE(readBytes(data), saverRoster(Records, generation + 1));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"Pelloran.dat"});
 }
 
 QTEST_GUILESS_MAIN(tst_Crash)

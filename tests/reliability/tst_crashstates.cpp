@@ -40,15 +40,19 @@ struct Save
     int newRecords = 0;
 };
 
-// What a next start makes of the data file `data`: "old", "new", or what
-// went wrong.
-QString nextStart(const Save &save, bool exists, const QByteArray &data)
+// What a next start makes of the state: "old", "new", or what went wrong.
+// Names beside the data file are left by a save cut short; the start must
+// remove them (their bytes do not matter to it).
+QString nextStart(const Save &save, const CrashState &state)
 {
-    if (!exists) {
+    if (!state.dataFileExists) {
         return QStringLiteral("no data file: the start creates an empty roster");
     }
+    const QByteArray &data = state.data;
     RosterFixture roster;
-    writeBytes(save.dataFile, data);
+    for (const QString &name : state.names) {
+        writeBytes(name, name == save.dataFile ? data : QByteArray());
+    }
     try {
         setProgramStrings();
         openDataFile();
@@ -58,6 +62,9 @@ QString nextStart(const Save &save, bool exists, const QByteArray &data)
         return QStringLiteral("the start shows an error: %1").arg(QString::fromLocal8Bit(error.what()));
     }
     const int loaded = NextRow - 1;
+    if (filesHere() != QStringList{save.dataFile}) {
+        return QStringLiteral("the start leaves %1").arg(filesHere().join(QLatin1Char(' ')));
+    }
     if (Damage.damaged) {
         return QStringLiteral("the file is damaged (%1 records loaded, a message shown)").arg(loaded);
     }
@@ -73,7 +80,7 @@ QString nextStart(const Save &save, bool exists, const QByteArray &data)
 struct Verdict
 {
     CrashFigures figures;
-    long checked = 0;  // distinct data files a start was run on
+    long checked = 0;  // distinct states a start was run on
     long failing = 0;  // states in which it did not load what it must
     long littered = 0; // states with a name besides the data file
     QString firstFailure;
@@ -86,10 +93,10 @@ Verdict check(const Save &save, const QList<FsOp> &ops)
     verdict.figures = forEachCrashState(ops, save.dataFile, save.names, save.contents, save.written,
                                         [&](const CrashState &state) {
         const QByteArray key = (state.dataFileExists ? "+" : "-")
-            + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1);
+            + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1) + state.names.join('/').toLocal8Bit();
         auto outcome = outcomes.find(key);
         if (outcome == outcomes.end()) {
-            outcome = outcomes.insert(key, nextStart(save, state.dataFileExists, state.data));
+            outcome = outcomes.insert(key, nextStart(save, state));
             ++verdict.checked;
         }
         const bool saveReturned = state.crashPoint == int(ops.size());
@@ -111,8 +118,8 @@ Verdict check(const Save &save, const QList<FsOp> &ops)
 
 void report(const char *what, const Verdict &verdict)
 {
-    qInfo("%s: %d crash points, %ld states built (%ld points with sampled block subsets), %ld distinct data files "
-          "started on, %ld states failing, %ld with a leftover name%s%s",
+    qInfo("%s: %d crash points, %ld states built (%ld points with sampled block subsets), %ld distinct states "
+          "started on, %ld states failing, %ld with a leftover name for the start to remove%s%s",
           what, verdict.figures.crashPoints, verdict.figures.statesBuilt, verdict.figures.sampledPoints,
           verdict.checked, verdict.failing, verdict.littered, verdict.failing ? "; first: " : "",
           qPrintable(verdict.firstFailure));

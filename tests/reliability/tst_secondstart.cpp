@@ -120,7 +120,8 @@ void tst_SecondStart::secondStartEnds()
     // Its player would be saved over the first window's: it opens no grid.
     Korvendel second(secondPath, *home);
     QVERIFY(second.started());
-    QVERIFY2(second.waitForEnd(UnansweredMs), "the second start did not end at once: a window of its own, or no answer from the first");
+    QVERIFY2(second.waitForEnd(UnansweredMs),
+             "the second start did not end at once: a window of its own, or no answer from the first");
     QVERIFY2(second.exitedNormally() && second.exitCode() == 0, qPrintable(second.endText()));
     QVERIFY2(Snapshot(dir.path()) == before, "the second start touched the data file");
 
