@@ -264,7 +264,9 @@ void TextFile::rewrite()
     struct stat info;
     const bool exists = ::stat(m_target.c_str(), &info) == 0;
     int fd = -1;
-    const int error = checked(Op::Open, [&] {
+    bool refused = false;
+    int error = checked(Op::Open, [&] {
+        refused = true;
         if (exists && S_ISDIR(info.st_mode)) {
             errno = EISDIR;
             return -1;
@@ -278,19 +280,18 @@ void TextFile::rewrite()
             errno = EACCES;
             return -1;
         }
+        refused = false;
         // Unnamed until close() links it in, so a killed save leaves nothing.
-        fd = ::open(directoryOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
-            return fd;
-        }
+        return fd = ::open(directoryOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    });
+    if (!refused && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
         // A file system without unnamed files: a named one, removed on failure.
         m_tempName = m_target + std::string(TempMark) + std::string(TempLetters, 'X');
-        fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
-        if (fd < 0) {
+        error = checked(Op::Open, [&] { return fd = ::mkostemp(m_tempName.data(), O_CLOEXEC); });
+        if (error) {
             m_tempName.clear();
         }
-        return fd;
-    });
+    }
     if (error) {
         fail(error);
     }

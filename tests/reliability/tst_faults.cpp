@@ -96,6 +96,8 @@ private slots:
     void failedCreate();
     void noHardLinkKeepsACopy_data();
     void noHardLinkKeepsACopy();
+    void noUnnamedFileSavesThroughANamedOne_data();
+    void noUnnamedFileSavesThroughANamedOne();
 };
 
 // A load that fails part-way keeps the original byte for byte before the save
@@ -240,6 +242,29 @@ void tst_Faults::noHardLinkKeepsACopy()
     QCOMPARE(::stat("Pelloran.dat.bak", &kept), 0);
     QCOMPARE(kept.st_nlink, nlink_t(1));
     QCOMPARE(filesHere(), (QStringList{"Pelloran.dat", "Pelloran.dat.bak"}));
+}
+
+void tst_Faults::noUnnamedFileSavesThroughANamedOne_data()
+{
+    QTest::addColumn<int>("errorCode");
+    // What Linux answers where a file system has no unnamed files.
+    QTest::newRow("not supported") << int(EOPNOTSUPP);
+    QTest::newRow("a kernel without them") << EISDIR;
+    QTest::newRow("refused") << EINVAL;
+}
+
+// The unnamed file refused, the save writes a named temporary file instead,
+// complete, and leaves nothing beside the data file.
+void tst_Faults::noUnnamedFileSavesThroughANamedOne()
+{
+    QFETCH(int, errorCode);
+    RosterFixture roster;
+    writeBytes("Pelloran.dat", header + bob);
+    loadAsAtStart();
+    addPlayer("Cy", "P-Killer", "7", "");
+    QCOMPARE(failing(1, errorCode, SaveDataFile), QByteArray("<no error>"));
+    QCOMPARE(readBytes("Pelloran.dat"), header + bob + cy);
+    QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
 }
 
 QTEST_GUILESS_MAIN(tst_Faults)
