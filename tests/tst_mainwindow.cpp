@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -84,6 +85,7 @@ private slots:
     void disabledWhileOtherWindowOpen();
     void failedSaveKeepsWindowOpen_data();
     void failedSaveKeepsWindowOpen();
+    void outsideChangeIsToldAtClose();
 };
 
 void tst_MainWindow::shownWithGridFocused()
@@ -437,6 +439,27 @@ void tst_MainWindow::failedSaveKeepsWindowOpen()
     QVERIFY(!Form1->isVisible());
     QCOMPARE(closed.count(), 1);
     QCOMPARE(readBytes("Pelloran.dat"), savedHeader + "Player 2,1,2000,about 2\xFF\r\n");
+}
+
+// Another program replaced the file while the window was open: the close
+// keeps that version, saves the grid and says where the other one is.
+void tst_MainWindow::outsideChangeIsToldAtClose()
+{
+    const QByteArray file = numberedFile(2);
+    Forms forms(file);
+    const QByteArray outside = savedHeader + "Typed,0,1,by hand\xFF\r\n";
+    writeBytes("Pelloran.dat.new", outside);
+    QCOMPARE(std::rename("Pelloran.dat.new", "Pelloran.dat"), 0); // over the file, as editors save
+    QSignalSpy closed(Form1, &TForm1::closed);
+
+    const BoxSeen box = boxFrom([] { clickOn(Form1->SpeedButton4); });
+    QVERIFY(box.shown);
+    QCOMPARE(box.title, QStringLiteral("Information"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QVERIFY2(box.text.contains(QStringLiteral("kept as Pelloran.dat.bak;")), qPrintable(box.text));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(readBytes("Pelloran.dat.bak"), outside);
+    QCOMPARE(readBytes("Pelloran.dat"), file);
 }
 
 QTEST_MAIN(tst_MainWindow)
