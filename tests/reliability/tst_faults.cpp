@@ -140,16 +140,22 @@ void tst_Faults::failedSave_data()
 {
     QTest::addColumn<QByteArray>("old");
     QTest::addColumn<QByteArray>("saved");
-    // A whole file, and one cut short, whose save first keeps the original.
-    QTest::newRow("whole file") << header + bob << header + bob + ann + cy;
-    QTest::newRow("damaged file") << header + bob + "An" << header + bob + ann + cy;
+    QTest::addColumn<QByteArray>("outside"); // put there by another program after the load; null: none
+    // A whole file, one cut short, and one changed from outside, whose saves
+    // first keep the original.
+    QTest::newRow("whole file") << header + bob << header + bob + ann + cy << QByteArray();
+    QTest::newRow("damaged file") << header + bob + "An" << header + bob + ann + cy << QByteArray();
+    QTest::newRow("file changed from outside") << header + bob << header + bob + ann + cy << header + cy;
 }
 
 void tst_Faults::failedSave()
 {
     QFETCH(QByteArray, old);
     QFETCH(QByteArray, saved);
+    QFETCH(QByteArray, outside);
     const bool damaged = !old.endsWith("\r\n");
+    const bool kept = damaged || !outside.isNull(); // what a save keeps first
+    const QByteArray onDisk = outside.isNull() ? old : outside;
 
     // The roster the save writes: the old file's, with two records added.
     const auto prepare = [&] {
@@ -157,6 +163,11 @@ void tst_Faults::failedSave()
         loadAsAtStart();
         addPlayer("Ann", "Guild Member", "none", "line one\r\nline, two");
         addPlayer("Cy", "P-Killer", "7", "");
+        if (!outside.isNull()) {
+            writeBytes("Pelloran.dat.new", outside);
+            QFile::remove("Pelloran.dat");
+            QFile::rename("Pelloran.dat.new", "Pelloran.dat");
+        }
         return Damage.damaged == damaged;
     };
     const long operations = [&] {
@@ -171,11 +182,11 @@ void tst_Faults::failedSave()
             QVERIFY(prepare());
             const QByteArray message = failing(k, failure.errorCode, SaveDataFile);
             QVERIFY2(message == failure.text, qPrintable(where(k, failure) + ": " + message));
-            QVERIFY2(readBytes("Pelloran.dat") == old, qPrintable(where(k, failure)));
-            // A damaged file may be kept before the step that failed, whole.
+            QVERIFY2(readBytes("Pelloran.dat") == onDisk, qPrintable(where(k, failure)));
+            // The file may be kept before the step that failed, whole.
             QStringList left = filesHere();
-            if (damaged && left.removeOne("Pelloran.dat.bak")) {
-                QVERIFY2(readBytes("Pelloran.dat.bak") == old, qPrintable(where(k, failure)));
+            if (kept && left.removeOne("Pelloran.dat.bak")) {
+                QVERIFY2(readBytes("Pelloran.dat.bak") == onDisk, qPrintable(where(k, failure)));
             }
             QVERIFY2(left == QStringList{"Pelloran.dat"}, qPrintable(where(k, failure) + ": " + filesHere().join(' ')));
 
@@ -183,9 +194,9 @@ void tst_Faults::failedSave()
             QVERIFY2(again == "<no error>", qPrintable(where(k, failure) + ", the next save: " + again));
             QVERIFY2(readBytes("Pelloran.dat") == saved, qPrintable(where(k, failure)));
             QStringList expectedFiles{"Pelloran.dat"};
-            if (damaged) {
+            if (kept) {
                 expectedFiles << "Pelloran.dat.bak";
-                QVERIFY2(readBytes("Pelloran.dat.bak") == old, qPrintable(where(k, failure)));
+                QVERIFY2(readBytes("Pelloran.dat.bak") == onDisk, qPrintable(where(k, failure)));
             }
             QVERIFY2(filesHere() == expectedFiles, qPrintable(where(k, failure) + ": " + filesHere().join(' ')));
         }
