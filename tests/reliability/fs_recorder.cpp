@@ -10,7 +10,7 @@
 //
 //   open INODE NAME          a named file opened for writing (created when new)
 //   unnamed INODE            an unnamed file made in the directory (O_TMPFILE)
-//   write INODE OFFSET SIZE  bytes written (write, writev, pwrite)
+//   write INODE OFFSET SIZE  bytes written (write, writev, pwrite, pwritev)
 //   sync INODE               fsync or fdatasync of a file
 //   syncdir                  fsync of the directory
 //   link INODE NAME          a new name for a file
@@ -248,6 +248,13 @@ ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
 ssize_t pwrite64(int fd, const void *data, size_t size, off_t offset)
 {
     const ssize_t written = real<ssize_t(int, const void *, size_t, off_t)>("pwrite64")(fd, data, size, offset);
+    wrote(fd, offset, written);
+    return written;
+}
+
+ssize_t pwritev(int fd, const struct iovec *parts, int count, off_t offset)
+{
+    const ssize_t written = real<ssize_t(int, const struct iovec *, int, off_t)>("pwritev")(fd, parts, count, offset);
     wrote(fd, offset, written);
     return written;
 }

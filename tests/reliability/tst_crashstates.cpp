@@ -196,14 +196,19 @@ void tst_CrashStates::powerCutDuringSave()
           "%lld directory syncs",
           qint64(save.ops.size()), qint64(count(FsOp::Write)), qint64(count(FsOp::Sync)), qint64(count(FsOp::Link)),
           qint64(count(FsOp::Rename)), qint64(count(FsOp::SyncDirectory)));
-    // A record that missed the save would prove nothing.
+    // A record that missed the save, or some of its bytes, would prove nothing.
     QVERIFY2(count(FsOp::Write) > 0 && count(FsOp::Rename) == 1, record.constData());
+    const quint64 newInode = save.written.firstKey();
+    qint64 recordedBytes = 0;
+    for (const FsOp &op : save.ops) {
+        recordedBytes += op.kind == FsOp::Write && op.inode == newInode ? op.size : 0;
+    }
+    QCOMPARE(recordedBytes, qint64(save.next.size()));
 
     const Verdict saved = check(save, save.ops);
     report("the save", saved);
     QVERIFY2(saved.failing == 0, qPrintable(saved.firstFailure));
 
-    const quint64 newInode = save.written.firstKey();
     const Verdict noFileSync =
         check(save, without(save.ops, [&](const FsOp &op) { return op.kind == FsOp::Sync && op.inode == newInode; }));
     report("without the sync before the rename", noFileSync);
