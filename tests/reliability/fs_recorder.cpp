@@ -5,8 +5,10 @@
 // file buffers its writes. Only calls that succeed are recorded; files are
 // named by inode, directory entries by name.
 //
-//   FS_RECORD_DIR  the directory watched (its real path)
-//   FS_RECORD_LOG  the record, appended to
+//   FS_RECORD_DIR          the directory watched (its real path)
+//   FS_RECORD_LOG          the record, appended to
+//   FS_RECORD_NO_UNNAMED   when set, unnamed files are refused as on a file
+//                          system without them (EOPNOTSUPP)
 //
 //   open INODE NAME          a named file opened for writing (created when new)
 //   unnamed INODE            an unnamed file made in the directory (O_TMPFILE)
@@ -147,6 +149,10 @@ void wrote(int fd, off_t offset, ssize_t size)
 
 int openWith(const char *symbol, int dirFd, const char *path, int flags, mode_t mode)
 {
+    if ((flags & O_TMPFILE) == O_TMPFILE && std::getenv("FS_RECORD_NO_UNNAMED") && !nameIn(dirFd, path).empty()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     int fd;
     if (dirFd == AT_FDCWD && std::strncmp(symbol, "openat", 6) != 0) {
         fd = real<int(const char *, int, ...)>(symbol)(path, flags, mode);

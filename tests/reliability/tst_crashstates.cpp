@@ -147,13 +147,17 @@ private slots:
 void tst_CrashStates::powerCutDuringSave_data()
 {
     QTest::addColumn<int>("records");
-    QTest::newRow("a small roster") << 3;
-    QTest::newRow("a roster of several MB") << 100000;
+    QTest::addColumn<bool>("unnamedFiles"); // false: the file system refuses them, the save names its file
+    QTest::newRow("a small roster") << 3 << true;
+    QTest::newRow("a roster of several MB") << 100000 << true;
+    QTest::newRow("a small roster, no unnamed files") << 3 << false;
+    QTest::newRow("a roster of several MB, no unnamed files") << 100000 << false;
 }
 
 void tst_CrashStates::powerCutDuringSave()
 {
     QFETCH(int, records);
+    QFETCH(bool, unnamedFiles);
     QTemporaryDir dir;
     QTemporaryDir recordDir;
     const QString where = QDir(dir.path()).canonicalPath();
@@ -178,6 +182,9 @@ void tst_CrashStates::powerCutDuringSave()
     options.environment = {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
                            "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
                            "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    if (!unnamedFiles) {
+        options.environment << "FS_RECORD_NO_UNNAMED=1";
+    }
     QVERIFY(saver.start(saverCommand(records, 1), options));
     QVERIFY2(saver.waitForLine("saved", 120000), qPrintable(saver.endText()));
     saver.signal(SIGKILL);
@@ -192,12 +199,15 @@ void tst_CrashStates::powerCutDuringSave()
     const auto count = [&](FsOp::Kind kind) {
         return std::count_if(save.ops.begin(), save.ops.end(), [&](const FsOp &op) { return op.kind == kind; });
     };
-    qInfo("the save's record: %lld operations, %lld writes, %lld file syncs, %lld links, %lld renames, "
-          "%lld directory syncs",
-          qint64(save.ops.size()), qint64(count(FsOp::Write)), qint64(count(FsOp::Sync)), qint64(count(FsOp::Link)),
+    qInfo("the save's record: %lld operations, %lld files made (%lld unnamed), %lld writes, %lld file syncs, "
+          "%lld links, %lld renames, %lld directory syncs",
+          qint64(save.ops.size()), qint64(count(FsOp::Open) + count(FsOp::Unnamed)), qint64(count(FsOp::Unnamed)),
+          qint64(count(FsOp::Write)), qint64(count(FsOp::Sync)), qint64(count(FsOp::Link)),
           qint64(count(FsOp::Rename)), qint64(count(FsOp::SyncDirectory)));
     // A record that missed the save, or some of its bytes, would prove nothing.
     QVERIFY2(count(FsOp::Write) > 0 && count(FsOp::Rename) == 1, record.constData());
+    QVERIFY2(count(FsOp::Unnamed) == (unnamedFiles ? 1 : 0) && count(FsOp::Open) == (unnamedFiles ? 0 : 1),
+             record.constData());
     const quint64 newInode = save.written.firstKey();
     qint64 recordedBytes = 0;
     for (const FsOp &op : save.ops) {
