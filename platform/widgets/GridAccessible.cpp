@@ -3,6 +3,7 @@
 #include "CellText.h"
 #include "GridView.h"
 
+#include <QFrame>
 #include <QPointer>
 #include <QTimer>
 
@@ -138,6 +139,13 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     if (className == QLatin1String("GridView")) {
         if (auto *view = qobject_cast<GridView *>(object)) {
             return new GridAccessible(view);
+        }
+    }
+    // A line drawn between parts of a window is no control.
+    if (className == QLatin1String("QFrame")) {
+        auto *frame = static_cast<QFrame *>(object);
+        if (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine) {
+            return new QAccessibleWidget(frame, QAccessible::Separator);
         }
     }
     // The editor and the about window are plain widgets that the window
