@@ -113,10 +113,10 @@ void walk(QAccessibleInterface *root, QStringList &unnamed, int depth = 0)
             && child->role() != QAccessible::ScrollBar
             && child->role() != QAccessible::Separator && !child->state().invisible;
         if (control && child->text(QAccessible::Name).trimmed().isEmpty()) {
-            unnamed.append(QStringLiteral("%1 (role %2) of %3")
-                               .arg(child->object() ? child->object()->objectName() : QString())
+            unnamed.append(QStringLiteral("a %1 (role %2) in \"%3\"")
+                               .arg(child->object() ? child->object()->metaObject()->className() : "cell")
                                .arg(int(child->role()))
-                               .arg(child->object() ? child->object()->metaObject()->className() : "?"));
+                               .arg(root->text(QAccessible::Name)));
         }
         walk(child, unnamed, depth + 1);
     }
@@ -144,6 +144,8 @@ private slots:
 
     void tableReadsTheStore_data();
     void tableReadsTheStore();
+    void cellsReadAsPainted_data();
+    void cellsReadAsPainted();
     void rowsComeAndGo_data();
     void rowsComeAndGo();
     void currentCellIsHeard_data();
@@ -213,6 +215,27 @@ void tst_Accessibility::tableReadsTheStore()
     qInfo("%d records: every cell read in %lld ms", records, timer.elapsed());
 }
 
+void tst_Accessibility::cellsReadAsPainted_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("UTF-8") << QByteArray("Zo\xC3\xAB,1,7,caf\xC3\xA9") << QStringList{"Zoë", "Friend", "7", "café"};
+    QTest::newRow("Windows-1252") << QByteArray("Jos\xE9,2,8,\x93quoted\x94")
+                                  << QStringList{"José", "Guild Member", "8", "“quoted”"};
+    QTest::newRow("line breaks as blanks") << QByteArray("Ann,3,9,one\r\ntwo\nthree")
+                                           << QStringList{"Ann", "NPC", "9", "one two three"};
+    QTest::newRow("long description cut as painted")
+        << QByteArray("Bob,4,10,") + QByteArray(300, 'x') << QStringList{"Bob", "Origin People", "10", QString(256, 'x')};
+}
+
+void tst_Accessibility::cellsReadAsPainted()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, texts);
+    Forms forms(savedHeader + record + "\xFF\r\n");
+    QCOMPARE(rowTexts(0), texts);
+}
+
 void tst_Accessibility::rowsComeAndGo_data()
 {
     tableReadsTheStore_data();
@@ -238,8 +261,7 @@ void tst_Accessibility::rowsComeAndGo()
     QVERIFY(heardChange(QAccessibleTableModelChangeEvent::DataChanged, records));
 
     // Deleting the first record moves the others up and the row count back.
-    QAccessibleInterface *lastRowCell = table()->cellAt(rowsBefore, 0);
-    QVERIFY(lastRowCell);
+    const QAccessible::Id lastRowCell = QAccessible::uniqueId(table()->cellAt(rowsBefore, 0));
     heard.clear();
     select(QPoint(0, 1));
     clickOn(Form1->SpeedButton3);
@@ -249,8 +271,9 @@ void tst_Accessibility::rowsComeAndGo()
     QVERIFY(heardChange(QAccessibleTableModelChangeEvent::DataChanged, 0));
     QVERIFY(heardChange(QAccessibleTableModelChangeEvent::RowsRemoved, rowsBefore));
     // The interface of the row that went is gone with it.
-    QCOMPARE(gridInterface()->indexOfChild(table()->cellAt(rowsBefore - 1, 0)), rowsBefore * 4);
+    QVERIFY(!QAccessible::accessibleInterface(lastRowCell));
     QVERIFY(!table()->cellAt(rowsBefore, 0));
+    QCOMPARE(gridInterface()->indexOfChild(table()->cellAt(rowsBefore - 1, 0)), rowsBefore * 4);
 }
 
 void tst_Accessibility::currentCellIsHeard_data()

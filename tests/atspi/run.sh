@@ -19,7 +19,23 @@ if [ "${1:-}" = --in-session ]; then
     work=$3
     walk=$4
     pid=
-    trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi' EXIT
+    # Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length
+    # past the end of the X server's reply, which the sanitizer's strndup
+    # reports; the program's own code is checked by the in-process tests.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
+    fi
+    stop_program() {
+        [ -n "$pid" ] || return 0
+        kill "$pid" 2>/dev/null || return 0
+        tries=0
+        while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 50 ]; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    }
+    trap stop_program EXIT
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
     (cd "$work/run" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "$korvendel" </dev/null >"$work/korvendel.log" 2>&1) &

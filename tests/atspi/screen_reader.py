@@ -27,7 +27,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, find):
+def wait_for(what, find, seen=None):
     deadline = time.monotonic() + WAIT
     while time.monotonic() < deadline:
         try:
@@ -37,7 +37,7 @@ def wait_for(what, find):
         if found:
             return found
         time.sleep(0.2)
-    fail("no %s after %d s" % (what, WAIT))
+    fail("%s: not there after %d s%s" % (what, WAIT, " (%s)" % seen() if seen else ""))
 
 
 def children(node):
@@ -144,7 +144,8 @@ def main():
     press(find(editor, Atspi.Role.PUSH_BUTTON, "Save"))
 
     expected = ["Ysolde Marr", "Enemy", "31415926", "Met at the docks."]
-    wait_for("the new record in the table's third row", lambda: table_row(table, 2) == expected)
+    wait_for("the record typed, %s, in the table's third row" % expected,
+             lambda: table_row(table, 2) == expected, lambda: "it reads %s" % table_row(table, 2))
 
     with open(walk_file, "w", encoding="utf-8") as out:
         out.write("\n".join(main_lines + [""] + editor_lines) + "\n")
