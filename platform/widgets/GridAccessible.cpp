@@ -1,10 +1,10 @@
 #include "GridAccessible.h"
 
 #include "CellText.h"
+#include "GridCellAccessible.h"
 #include "GridView.h"
 
 #include <QFrame>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,115 +24,6 @@ GridStore::Cell cellOfChild(int index)
 {
     return GridStore::Cell{index % GridStore::ColCount, index / GridStore::ColCount};
 }
-
-// One cell of the grid, or a column header for the store's row 0. It holds
-// its position only; its text is the store's at that position.
-class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
-{
-public:
-    GridCellAccessible(GridView *view, GridStore::Cell cell)
-        : m_view(view)
-        , m_cell(cell)
-    {
-    }
-
-    bool isValid() const override
-    {
-        return m_view && m_cell.row < m_view->store().RowCount();
-    }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return table()->window(); }
-
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return table(); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name || !m_view) {
-            return QString();
-        }
-        return cellLine(m_view->store().cell(m_cell.col, m_cell.row));
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-
-    QRect rect() const override
-    {
-        if (!m_view) {
-            return QRect();
-        }
-        const QRect shown = m_view->cellRect(m_cell).intersected(m_view->cellArea()->rect());
-        if (shown.isEmpty()) {
-            return QRect();
-        }
-        return QRect(m_view->cellArea()->mapToGlobal(shown.topLeft()), shown.size());
-    }
-
-    QAccessible::Role role() const override
-    {
-        return m_cell.row == 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        if (!m_view) {
-            state.invalid = true;
-            return state;
-        }
-        if (rect().isEmpty()) {
-            state.invisible = true;
-            state.offscreen = true;
-        }
-        if (m_cell.row > 0) {
-            state.selectable = true;
-            state.focusable = true;
-            state.selected = isSelected();
-            state.focused = m_view->hasFocus() && m_view->store().current() == m_cell;
-        }
-        return state;
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableCellInterface && m_cell.row > 0) {
-            return static_cast<QAccessibleTableCellInterface *>(this);
-        }
-        return nullptr;
-    }
-
-    bool isSelected() const override
-    {
-        if (!m_view) {
-            return false;
-        }
-        const GridStore::Rect selection = m_view->store().selection();
-        return m_cell.col >= selection.left && m_cell.col <= selection.right && m_cell.row >= selection.top
-            && m_cell.row <= selection.bottom;
-    }
-    QList<QAccessibleInterface *> columnHeaderCells() const override
-    {
-        return {table()->storeCell({m_cell.col, 0})};
-    }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return m_cell.col; }
-    int rowIndex() const override { return m_cell.row - 1; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-
-    GridStore::Cell cell() const { return m_cell; }
-
-    GridAccessible *table() const
-    {
-        return static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(m_view));
-    }
-
-private:
-    QPointer<GridView> m_view;
-    GridStore::Cell m_cell;
-};
 
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
 {

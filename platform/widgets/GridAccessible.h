@@ -68,8 +68,9 @@ private:
     friend void announceSelection(GridView *view);
 };
 
-// Registers the grid's table interface and the dialog role of the
-// secondary windows; the windows' creation calls it.
+// Registers the grid's table interface, the dialog role of the secondary
+// windows and the separator role of drawn lines; the windows' creation
+// calls it.
 void installAccessibility();
 
 // What the grid tells assistive technology, from its store's observer hooks.
