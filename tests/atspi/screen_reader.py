@@ -147,9 +147,10 @@ def main():
     wait_for("the record typed, %s, in the table's third row" % expected,
              lambda: table_row(table, 2) == expected, lambda: "it reads %s" % table_row(table, 2))
 
+    lines = main_lines + [""] + editor_lines + ["", "after Save, table row 2: " + " | ".join(table_row(table, 2))]
     with open(walk_file, "w", encoding="utf-8") as out:
-        out.write("\n".join(main_lines + [""] + editor_lines) + "\n")
-    print("\n".join(main_lines + [""] + editor_lines))
+        out.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
     print("screen_reader: the table, the editor's fields and the record typed are all read back")
 
 
