@@ -55,7 +55,7 @@ fi
 korvendel=${1:?usage: run.sh KORVENDEL [WALK_FILE]}
 walk=${2:-$(pwd)/atspi-walk.txt}
 # Debian's own Python, the one python3-gi is for.
-for tool in Xvfb dbus-run-session /usr/bin/python3 timeout /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb dbus-run-session /usr/bin/python3 timeout xdotool /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (tools/setup.sh installs it)"
 done
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||

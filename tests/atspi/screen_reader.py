@@ -4,9 +4,13 @@ main window, its table and the cells' texts, opens the editor with the New
 button, finds its fields by their names, types a record into them, saves it
 and reads it back from the table. Prints the walk of both windows.
 
+It also moves the grid's current cell with a key press (xdotool) and waits
+to hear the cell it moved to get the focus.
+
 Usage: screen_reader.py WALK_FILE. Exits non-zero with a message on the
 first thing that is not as a user would find it.
 """
+import subprocess
 import sys
 import time
 import warnings
@@ -14,7 +18,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # libatspi 2.46 names its action calls deprecated and has no other for them.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -32,10 +36,13 @@ def wait_for(what, find, seen=None):
     while time.monotonic() < deadline:
         try:
             found = find()
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             found = None
         if found:
             return found
+        # Events reach their listener as the main context runs.
+        while GLib.MainContext.default().iteration(False):
+            pass
         time.sleep(0.2)
     fail("%s: not there after %d s%s" % (what, WAIT, " (%s)" % seen() if seen else ""))
 
@@ -97,6 +104,26 @@ def table_row(table, row):
     return [table.get_accessible_at(row, c).get_name() for c in range(table.get_n_columns())]
 
 
+def xdotool(*args):
+    try:
+        return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=WAIT, check=True).stdout
+    except (OSError, subprocess.SubprocessError) as error:
+        fail("xdotool %s: %s" % (" ".join(args), error))
+
+
+def focused_cells():
+    """The names of the cells that get the focus from now on, as heard."""
+    heard = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.TABLE_CELL:
+            heard.append(event.source.get_name())
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    return heard, listener
+
+
 def press(button):
     for i in range(button.get_n_actions()):
         if button.get_action_name(i) == "Press":
@@ -124,6 +151,17 @@ def main():
     if table_row(table, 1)[0] != "Morwen Grey":
         fail("second row %s" % table_row(table, 1))
     main_lines = walk(main_window)
+
+    # The current cell moves down a row, as a user moves it.
+    heard, listener = focused_cells()
+    window = xdotool("search", "--onlyvisible", "--name", "^Korvendel$").split()
+    if not window:
+        fail("xdotool finds no window named Korvendel")
+    xdotool("windowfocus", "--sync", window[0])
+    xdotool("key", "--window", window[0], "Down")
+    wait_for("the focus heard on the cell \"Morwen Grey\" after Down", lambda: "Morwen Grey" in heard,
+             lambda: "heard the focus on %s" % heard)
+    listener.deregister("object:state-changed:focused")
 
     press(wait_for("New button", lambda: find(main_window, Atspi.Role.PUSH_BUTTON, "New")))
     editor = wait_for("editor dialog \"New Character\"", lambda: find(app, Atspi.Role.DIALOG, "New Character"))
