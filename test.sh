@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")"
 . ./tools/setup.sh
-korvendel_install $korvendel_packages
+korvendel_install $korvendel_packages $korvendel_test_packages
 korvendel_build build -DBUILD_TESTING=ON
 export QT_QPA_PLATFORM=offscreen
 cd build

@@ -1,7 +1,11 @@
 #!/bin/sh
 # Builds the Debian package, checks it with the validators and lintian,
-# installs it and starts the installed program once without a display.
-# Run from the repository top, as root; needs no display and no input.
+# installs it and starts the installed program once, through its desktop
+# entry, without a display. Run from the repository top, as root; needs no
+# display and no input. It leaves the machine's packages as it found them:
+# whatever it installs (its tools, the package and what that pulls in,
+# recommended packages included) is purged again at the end, also when a
+# check fails.
 set -eu
 
 appid=org.korvendel.Korvendel
@@ -23,6 +27,31 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 
+if dpkg-query -W -f='${Status}\n' korvendel 2>/dev/null | grep -q '^install ok installed$'; then
+    fail "korvendel is installed already; remove it first (apt-get remove korvendel), this check installs its own build"
+fi
+# What this check installs, one package a line, purged on the way out. It is
+# what apt-get says it will newly install, asked just before each install,
+# so that packages another apt-get installs meanwhile are left alone.
+addedList=$(mktemp)
+aptInstall() {
+    apt-get install -s "$@" 2>/dev/null | sed -n 's/^Inst \([^ ]*\) (.*/\1/p' >>"$addedList"
+    apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$@"
+}
+restorePackages() {
+    added=$(sort -u "$addedList" | while read -r pkg; do
+        dpkg-query -W -f='${db:Status-Abbrev}\n' "$pkg" 2>/dev/null | grep -q '^.i' && echo "$pkg"
+    done) || true
+    if [ -n "$added" ]; then
+        step "purging what this check installed:" $added
+        # shellcheck disable=SC2086 # one word per package
+        apt-get purge -y -qq -o DPkg::Lock::Timeout=600 $added >/dev/null || echo "check-package: could not purge:" $added >&2
+    fi
+    rm -f "$addedList"
+}
+trap restorePackages EXIT
+trap 'exit 1' INT TERM HUP
+
 # Tools, installed only when missing; the package lists are refreshed only then.
 missing=
 for pkg in dpkg-dev lintian desktop-file-utils appstream file binutils; do
@@ -34,7 +63,7 @@ if [ -n "$missing" ]; then
     step "installing$missing"
     apt-get update -qq || fail "apt-get update"
     # shellcheck disable=SC2086 # one word per package
-    apt-get install -y -qq --no-install-recommends $missing || fail "apt-get install$missing"
+    aptInstall --no-install-recommends $missing || fail "apt-get install$missing"
 fi
 
 step "validating the desktop entry and the AppStream metadata"
@@ -73,18 +102,18 @@ fi
 step "installing $deb"
 # ./ makes apt take the argument as a file; with stale package lists the
 # dependencies may not be found, so refresh once and retry.
-if ! apt-get install -y -qq "./$deb"; then
+if ! aptInstall "./$deb"; then
     apt-get update -qq || fail "apt-get update"
-    apt-get install -y -qq "./$deb" || fail "apt-get install ./$deb"
+    aptInstall "./$deb" || fail "apt-get install ./$deb"
 fi
 
 desktopFile=/usr/share/applications/$appid.desktop
 [ -f "$desktopFile" ] || fail "$desktopFile not installed"
 execLine=$(sed -n 's/^Exec=//p' "$desktopFile" | head -n 1)
-execCmd=${execLine%% *}
-[ -n "$execCmd" ] || fail "no Exec= in $desktopFile"
-command -v "$execCmd" >/dev/null 2>&1 || fail "Exec=$execCmd of $desktopFile is not on PATH ($PATH)"
-step "Exec=$execCmd resolves to $(command -v "$execCmd")"
+# The launcher starts the program in the home directory.
+[ "$execLine" = 'sh -c "cd && exec korvendel"' ] || fail "Exec=$execLine of $desktopFile"
+command -v korvendel >/dev/null 2>&1 || fail "korvendel of $desktopFile is not on PATH ($PATH)"
+step "Exec=$execLine runs $(command -v korvendel)"
 [ -x /usr/bin/korvendel ] || fail "/usr/bin/korvendel not installed"
 
 runDir=$(mktemp -d)
@@ -95,12 +124,13 @@ cleanup() {
         kill -KILL "$pid" 2>/dev/null || true
     fi
     rm -rf "$runDir" "$runLog"
+    restorePackages
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
-step "starting /usr/bin/korvendel in $runDir"
-(cd "$runDir" && exec env QT_QPA_PLATFORM=offscreen /usr/bin/korvendel </dev/null >"$runLog" 2>&1) &
+step "starting the desktop entry's Exec= from / with the home directory $runDir"
+# As a launcher does: the entry's command line, split as a shell splits it.
+(cd / && eval "exec env HOME=\"\$runDir\" QT_QPA_PLATFORM=offscreen $execLine" </dev/null >"$runLog" 2>&1) &
 pid=$!
 
 # The program creates its data file at start-up.
@@ -141,6 +171,4 @@ header=$(head -n 1 "$runDir/Pelloran.dat" | tr -d '\r')
 [ "$header" = "Korvendel 1.0 data file." ] ||
     fail "Pelloran.dat was not saved on SIGTERM (header line \"$header\")"
 
-step "removing the installed package"
-apt-get remove -y -qq korvendel >/dev/null || fail "apt-get remove korvendel"
 step "all checks passed"

@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 . ./tools/setup.sh
-korvendel_install $korvendel_packages
+korvendel_install $korvendel_packages $korvendel_test_packages
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake --preset asan

@@ -3,6 +3,9 @@
 # POSIX sh, so that a bare Debian with nothing added can run it.
 
 korvendel_packages="g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core"
+# The accessibility tests: Qt's switch for it, and a screen reader's view
+# through a real AT-SPI bus on a virtual X screen.
+korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool"
 
 korvendel_install() {
     missing=""
@@ -23,9 +26,27 @@ korvendel_install() {
         exit 1
     fi
     echo "Installing:$missing"
-    $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    # Another apt-get (a first boot's unattended upgrades) may hold apt's
+    # locks: wait for it, up to ten minutes, rather than fail. apt-get waits
+    # for dpkg's lock itself; for the package lists' lock it is run again.
+    lock_wait="-o DPkg::Lock::Timeout=600"
+    apt_log=${TMPDIR:-/tmp}/korvendel-apt.$$
+    tries=0
     # shellcheck disable=SC2086
-    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+    until $as_root env DEBIAN_FRONTEND=noninteractive apt-get $lock_wait update -q 2>"$apt_log"; do
+        if ! grep -q 'Could not get lock' "$apt_log" || [ "$tries" -ge 120 ]; then
+            cat "$apt_log" >&2
+            rm -f "$apt_log"
+            exit 1
+        fi
+        [ "$tries" -gt 0 ] || echo "Waiting for another apt-get to finish..."
+        tries=$((tries + 1))
+        sleep 5
+    done
+    cat "$apt_log" >&2
+    rm -f "$apt_log"
+    # shellcheck disable=SC2086
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get $lock_wait install -y -q --no-install-recommends $missing
 }
 
 korvendel_build() {

@@ -4,6 +4,7 @@
 #include "CellText.h"
 #include "Clipboard.h"
 #include "Globals.h"
+#include "GridAccessible.h"
 #include "GridView.h"
 #include "Look.h"
 #include "MessageBox.h"
@@ -55,14 +56,18 @@ TForm1::TForm1(QWidget *parent)
     Image1->setGeometry(8, 294, 104, 39);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(picture(QStringLiteral("logo")).pixmap(QSize(104, 39)));
+    Image1->setAccessibleName(QStringLiteral("Korvendel logo"));
 
     GroupBox1 = new QGroupBox(client);
     GroupBox1->setGeometry(8, 8, 305, 281);
     setBlackBackground(GroupBox1);
     setTextColour(GroupBox1, QColor(0, 185, 185));
+    // The box has no title on screen; to a screen reader it is the roster.
+    GroupBox1->setAccessibleName(QStringLiteral("Roster"));
 
     PlayerGrid = new GridView(GroupBox1);
     PlayerGrid->setGeometry(16, 24, 273, 100);
+    PlayerGrid->setAccessibleName(QStringLiteral("Players"));
 
     SpeedButton1 = makeSpeedButton(GroupBox1, QStringLiteral("New   "), QStringLiteral("new"), QRect(48, 136, 65, 25));
     SpeedButton2 = makeSpeedButton(GroupBox1, QStringLiteral("Edit    "), QStringLiteral("edit"), QRect(120, 136, 65, 25));
@@ -81,6 +86,7 @@ TForm1::TForm1(QWidget *parent)
     descriptionPalette.setColor(QPalette::Base, Qt::white);
     descriptionPalette.setColor(QPalette::Text, Qt::black);
     Description->setPalette(descriptionPalette);
+    Label3->setBuddy(Description);
     setTabOrder(Description, PlayerGrid);
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
@@ -260,6 +266,7 @@ bool TForm1::saveForSessionEnd()
 
 void createForms()
 {
+    installAccessibility();
     Form1 = new TForm1;
     guarded(Form1, &TForm1::FormCreate)();
     Form2 = new TForm2;

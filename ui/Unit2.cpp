@@ -143,6 +143,11 @@ TForm2::TForm2(QWidget *parent)
                            static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(Memo1)}) {
         setBlackText(field);
     }
+    // Each label names its field to a screen reader.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label4->setBuddy(ComboBox1);
+    Label3->setBuddy(Memo1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, ComboBox1);
     setTabOrder(ComboBox1, Memo1);

@@ -49,6 +49,7 @@ TForm3::TForm3(QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setGeometry(8, 16, 118, 195);
     Image1->setPixmap(picture(QStringLiteral("about")).pixmap(QSize(118, 195)));
+    Image1->setAccessibleName(QStringLiteral("Korvendel picture"));
 
     versionlbl = new QLabel(QStringLiteral("Version Info..."), this);
     versionlbl->setGeometry(8, 232, 65, 13);
@@ -68,6 +69,7 @@ TForm3::TForm3(QWidget *parent)
     palette.setColor(QPalette::Text, QColor(0, 255, 255));
     AboutInfo->setPalette(palette);
     AboutInfo->setPlainText(aboutLines.join(QLatin1Char('\n')));
+    AboutInfo->setAccessibleName(QStringLiteral("About Korvendel"));
 
     connect(SpeedButton4, &QToolButton::clicked, this, guarded(this, &TForm3::SpeedButton4Click));
 }

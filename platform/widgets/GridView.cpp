@@ -1,6 +1,7 @@
 #include "GridView.h"
 
 #include "CellText.h"
+#include "GridAccessible.h"
 #include "Look.h"
 
 #include <QFocusEvent>
@@ -414,6 +415,7 @@ void GridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     cellArea()->update();
+    announceFocus(this);
 }
 
 void GridView::focusOutEvent(QFocusEvent *event)
@@ -422,10 +424,11 @@ void GridView::focusOutEvent(QFocusEvent *event)
     cellArea()->update();
 }
 
-void GridView::rowCountChanged(int, int)
+void GridView::rowCountChanged(int oldCount, int newCount)
 {
     updateScrollRange();
     cellArea()->update();
+    announceRowCount(this, oldCount, newCount);
 }
 
 void GridView::cellsChanged(int firstRow, int lastRow)
@@ -434,9 +437,11 @@ void GridView::cellsChanged(int firstRow, int lastRow)
     if (headerShown || (lastRow >= topRow() && firstRow <= lastShownRow())) {
         cellArea()->update();
     }
+    announceCells(this, firstRow, lastRow);
 }
 
 void GridView::selectionChanged()
 {
     cellArea()->update();
+    announceSelection(this);
 }

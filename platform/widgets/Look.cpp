@@ -69,6 +69,9 @@ QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QStr
 {
     auto *button = new QToolButton(parent);
     button->setText(caption);
+    // Some captions are padded with blanks to line up; a screen reader says
+    // the word alone.
+    button->setAccessibleName(caption.trimmed());
     button->setIcon(picture(pictureName));
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
