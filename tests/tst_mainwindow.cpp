@@ -194,10 +194,11 @@ void tst_MainWindow::editOpensSelectionTopRow_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("memo");
 
-    QTest::newRow("range of two records") << QPoint(0, 2) << "key Shift+Down" << "about 3" << "Player 2"
-                                          << "about 2";
+    const QString shiftDown = QStringLiteral("key Shift+Down");
+    QTest::newRow("range of two records") << QPoint(0, 2) << shiftDown << QStringLiteral("about 3")
+                                          << QStringLiteral("Player 2") << QStringLiteral("about 2");
     QTest::newRow("range from a record into blank rows")
-        << QPoint(0, 4) << "key Shift+Down" << "" << "Player 4" << "about 4";
+        << QPoint(0, 4) << shiftDown << QString() << QStringLiteral("Player 4") << QStringLiteral("about 4");
 }
 
 void tst_MainWindow::editOpensSelectionTopRow()
@@ -331,8 +332,8 @@ void tst_MainWindow::copyCell_data()
     QTest::newRow("another cell right-clicked") << QPoint(2, 2) << QPoint(2, 2) << QPoint(0, 3) << "2000";
     QTest::newRow("blank cell: empty text") << QPoint(1, 6) << QPoint(1, 6) << QPoint(0, 2) << "";
     QTest::newRow("UTF-8 name") << QPoint(0, 4) << QPoint(0, 4) << QPoint(0, 4) << QStringLiteral("José");
-    QTest::newRow("Windows-1252 description") << QPoint(3, 5) << QPoint(3, 5) << QPoint(3, 5)
-                                              << QStringLiteral("café 2 €");
+    QTest::newRow("Windows-1252 description")
+        << QPoint(3, 5) << QPoint(3, 5) << QPoint(3, 5) << QStringLiteral("café 2 €");
 }
 
 void tst_MainWindow::copyCell()
