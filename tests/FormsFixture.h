@@ -58,9 +58,10 @@ struct Forms
         if (!file.isNull()) {
             writeBytes(QString::fromStdString(DataFileName), file);
         }
-        createForms();
         // A box that no case answers would hold the test until it times
-        // out: close it after a while and fail the case.
+        // out: close it after a while and fail the case. One raised while
+        // the windows are created would meet every case again, so it ends
+        // the run.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^unanswered message box")));
         QObject::connect(&strayBoxes, &QTimer::timeout, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -68,10 +69,16 @@ struct Forms
                 lastBox = box;
                 return;
             }
+            if (starting) {
+                qFatal("unanswered message box at start-up \"%s\": %s", qPrintable(box->windowTitle()),
+                       qPrintable(box->text()));
+            }
             qWarning("unanswered message box \"%s\": %s", qPrintable(box->windowTitle()), qPrintable(box->text()));
             box->reject();
         });
         strayBoxes.start(2000);
+        createForms();
+        starting = false;
         Form1->show();
         QApplication::setActiveWindow(Form1);
         if (!QTest::qWaitForWindowActive(Form1)) {
@@ -91,6 +98,7 @@ struct Forms
     QTemporaryDir dir;
     QTimer strayBoxes;
     QPointer<QMessageBox> lastBox;
+    bool starting = true;
 };
 
 inline GridStore &grid()

@@ -173,6 +173,9 @@ void tst_Editor::saveWrites_data()
     QTest::newRow("New, blanks kept as typed")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << " Fay " << " 1 " << keep << keep << 4
         << QByteArray(" Fay |Enemy| 1 |") << 5 << 7;
+    QTest::newRow("New, a name of blanks only is a name")
+        << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "   " << keep << keep << keep << 4
+        << QByteArray("   |Enemy|none|") << 5 << 7;
     QTest::newRow("New as the seventh record grows the grid")
         << numberedFile(6) << "new" << QPoint(0, 1) << QPoint(0, 1) << "Gus" << keep << "P-Killer" << keep << 7
         << QByteArray("Gus|P-Killer|none|") << 8 << 8;

@@ -74,6 +74,7 @@ private slots:
     void shownWithGridFocused();
     void selectionRules_data();
     void selectionRules();
+    void editOpensSelectionTopRow_data();
     void editOpensSelectionTopRow();
     void deleteRules_data();
     void deleteRules();
@@ -186,18 +187,40 @@ void tst_MainWindow::selectionRules()
     QCOMPARE(menuWasOpen, menuOpen);
 }
 
+void tst_MainWindow::editOpensSelectionTopRow_data()
+{
+    // Four records; the description box follows the current cell.
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("memo");
+
+    const QString shiftDown = QStringLiteral("key Shift+Down");
+    QTest::newRow("range of two records") << QPoint(0, 2) << shiftDown << QStringLiteral("about 3")
+                                          << QStringLiteral("Player 2") << QStringLiteral("about 2");
+    QTest::newRow("range from a record into blank rows")
+        << QPoint(0, 4) << shiftDown << QString() << QStringLiteral("Player 4") << QStringLiteral("about 4");
+}
+
 void tst_MainWindow::editOpensSelectionTopRow()
 {
+    QFETCH(QPoint, start);
+    QFETCH(QString, input);
+    QFETCH(QString, description);
+    QFETCH(QString, name);
+    QFETCH(QString, memo);
+
     Forms forms(numberedFile(4));
-    select({0, 2});
-    perform(QStringLiteral("key Shift+Down"));
-    QCOMPARE(description(), QStringLiteral("about 3"));
+    select(start);
+    perform(input);
+    QCOMPARE(::description(), description);
     clickOn(Form1->SpeedButton2);
     QVERIFY(Form2->isVisible());
     QCOMPARE(EditMode, 1);
-    QCOMPARE(Form2->Edit1->text(), QStringLiteral("Player 2"));
-    QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("about 2"));
-    QCOMPARE(description(), QStringLiteral("about 3"));
+    QCOMPARE(Form2->Edit1->text(), name);
+    QCOMPARE(Form2->Memo1->toPlainText(), memo);
+    QCOMPARE(::description(), description);
 }
 
 void tst_MainWindow::deleteRules_data()
@@ -297,7 +320,9 @@ void tst_MainWindow::blankRowCommands()
 
 void tst_MainWindow::copyCell_data()
 {
-    // Three records: Player k | category k - 1 | k000 | about k.
+    // Rows 1 to 3: Player k | category k - 1 | k000 | about k; row 4 in
+    // UTF-8, row 5 in Windows-1252 (0x80 is the euro sign there, a control
+    // character in Latin-1); row 6 is blank.
     QTest::addColumn<QPoint>("current");
     QTest::addColumn<QPoint>("anchor");
     QTest::addColumn<QPoint>("rightClicked");
@@ -307,7 +332,10 @@ void tst_MainWindow::copyCell_data()
     QTest::newRow("range: its top-left cell") << QPoint(3, 3) << QPoint(1, 2) << QPoint(2, 3) << "Friend";
     QTest::newRow("range drawn up and left") << QPoint(0, 1) << QPoint(2, 3) << QPoint(1, 1) << "Player 1";
     QTest::newRow("another cell right-clicked") << QPoint(2, 2) << QPoint(2, 2) << QPoint(0, 3) << "2000";
-    QTest::newRow("blank cell: empty text") << QPoint(1, 5) << QPoint(1, 5) << QPoint(0, 2) << "";
+    QTest::newRow("blank cell: empty text") << QPoint(1, 6) << QPoint(1, 6) << QPoint(0, 2) << "";
+    QTest::newRow("UTF-8 name") << QPoint(0, 4) << QPoint(0, 4) << QPoint(0, 4) << QStringLiteral("José");
+    QTest::newRow("Windows-1252 description")
+        << QPoint(3, 5) << QPoint(3, 5) << QPoint(3, 5) << QStringLiteral("café 2 €");
 }
 
 void tst_MainWindow::copyCell()
@@ -317,7 +345,7 @@ void tst_MainWindow::copyCell()
     QFETCH(QPoint, rightClicked);
     QFETCH(QString, copied);
 
-    Forms forms(numberedFile(3));
+    Forms forms(numberedFile(3) + "Jos\xC3\xA9,0,4000,about 4\xFF\r\nJos\xE9,1,5000,caf\xE9 2 \x80\xFF\r\n");
     select(current, anchor);
     QApplication::clipboard()->setText(QStringLiteral("left over"));
 

@@ -1,6 +1,12 @@
 #include "MessageBox.h"
 
+#include <QLoggingCategory>
 #include <QScreen>
+
+// Every box as it opens, "title | text", for a look from outside at what
+// the user was told; off unless asked for, as with any Qt logging category:
+// QT_LOGGING_RULES="korvendel.messagebox.info=true".
+Q_LOGGING_CATEGORY(messageBoxes, "korvendel.messagebox", QtWarningMsg)
 
 namespace {
 
@@ -26,5 +32,6 @@ void showMessageBox(const QString &title, const QString &text, QMessageBox::Icon
     CentredMessageBox box(icon, title, text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    qCInfo(messageBoxes, "%s | %s", qUtf8Printable(title), qUtf8Printable(text));
     box.exec();
 }

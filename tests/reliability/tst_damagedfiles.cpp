@@ -1,7 +1,9 @@
 // Damaged data files through the program itself: korvendel starts on the
 // offscreen platform in a directory holding the file, is left until it waits
 // for the user (in its window or in a message box), and is ended with
-// SIGTERM. It must not hang, and no record may be lost: the data file is
+// SIGTERM. It must not hang, it must tell the user what it told before
+// (the message boxes it shows, from its log of them), and no record may be
+// lost: the data file is
 // either saved with every complete record, the original of a damaged one
 // kept byte for byte in "Pelloran.dat.bak", or left as it was; nothing else
 // is left behind. Permission cases run the program as the nobody user when
@@ -52,6 +54,19 @@ QByteArray bigDescription(qsizetype bytes)
     return header + "Big,3,none," + text + "\xFF\r\n" + bob;
 }
 
+// The boxes the program showed, "title | text", in order, from its log.
+QStringList boxesShown(const QString &logFile)
+{
+    const QString prefix = QStringLiteral("korvendel.messagebox: ");
+    QStringList boxes;
+    for (const QString &line : QString::fromUtf8(readBytes(logFile)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix)) {
+            boxes << line.mid(prefix.size());
+        }
+    }
+    return boxes;
+}
+
 QString lastLines(const QString &logFile)
 {
     const QByteArray log = readBytes(logFile);
@@ -76,41 +91,59 @@ void tst_DamagedFiles::startAndTerminate_data()
     QTest::addColumn<QByteArray>("saved"); // what a save writes of it: every complete record
     QTest::addColumn<bool>("damaged");     // a save must keep the original first
     QTest::addColumn<bool>("refused");     // the user may not replace it: no save may
+    QTest::addColumn<QStringList>("boxes"); // what the start-up tells the user, "title | text"
 
+    const QString damagedBox =
+        QStringLiteral("Information | Pelloran.dat could not be read whole. The file as it was is kept as "
+                       "Pelloran.dat.bak; closing the program saves the roster shown here as Pelloran.dat.");
+    const QString accessDenied = QStringLiteral("Korvendel | File access denied.");
     const QByteArray whole = header + bob + ann;
     const QByteArray justBob = header + bob;
-    QTest::newRow("no file") << Kind::Missing << QByteArray() << header << false << false;
-    QTest::newRow("whole file") << Kind::Regular << whole << whole << false << false;
-    QTest::newRow("cut in a name") << Kind::Regular << justBob + "An" << justBob << true << false;
-    QTest::newRow("cut in a category") << Kind::Regular << justBob + "Ann,2" << justBob << true << false;
-    QTest::newRow("cut in an ICQ number") << Kind::Regular << justBob + "Ann,2,no" << justBob << true << false;
+    QTest::newRow("no file") << Kind::Missing << QByteArray() << header << false << false << QStringList();
+    QTest::newRow("whole file") << Kind::Regular << whole << whole << false << false << QStringList();
+    QTest::newRow("cut in a name") << Kind::Regular << justBob + "An" << justBob << true << false
+                                   << QStringList{damagedBox};
+    QTest::newRow("cut in a category") << Kind::Regular << justBob + "Ann,2" << justBob << true << false
+                                       << QStringList{damagedBox};
+    QTest::newRow("cut in an ICQ number")
+        << Kind::Regular << justBob + "Ann,2,no" << justBob << true << false << QStringList{damagedBox};
     QTest::newRow("cut in a description") << Kind::Regular << justBob + "Ann,2,none,line one\r\nli" << justBob << true
-                                          << false;
-    QTest::newRow("cut before the last line end") << Kind::Regular << whole.chopped(2) << whole << false << false;
-    QTest::newRow("cut in the header") << Kind::Regular << QByteArray("Korvendel 1.0 da") << header << true << false;
-    QTest::newRow("stray bytes after the last record") << Kind::Regular << whole + "\r\n\r\nxyz" << whole << true
-                                                       << false;
-    QTest::newRow("empty file") << Kind::Regular << QByteArray("") << header << false << false;
+                                          << false << QStringList{damagedBox};
+    QTest::newRow("cut before the last line end")
+        << Kind::Regular << whole.chopped(2) << whole << false << false << QStringList();
+    QTest::newRow("cut in the header") << Kind::Regular << QByteArray("Korvendel 1.0 da") << header << true << false
+                                       << QStringList{damagedBox};
+    QTest::newRow("stray bytes after the last record")
+        << Kind::Regular << whole + "\r\n\r\nxyz" << whole << true << false << QStringList{damagedBox};
+    QTest::newRow("empty file") << Kind::Regular << QByteArray("") << header << false << false << QStringList();
     QTest::newRow("LF-only line ends") << Kind::Regular
                                        << QByteArray("Korvendel 1.0 data file.\nBob,1,555,met at the bank\xFF\n"
                                                      "Ann,2,none,line one\nline, two\xFF\n")
-                                       << header + bob + "Ann,2,none,line one\nline, two\xFF\r\n" << false << false;
-    QTest::newRow("0x1A inside a field") << Kind::Regular << justBob + "Ann,2,no\x1Ane,x\xFF\r\n" << justBob << true
-                                         << false;
-    QTest::newRow("a lone 0x1A at the very end") << Kind::Regular << whole + "\x1A" << whole << false << false;
-    QTest::newRow("0x1A between records") << Kind::Regular << justBob + "\x1A" + ann << justBob << true << false;
+                                       << header + bob + "Ann,2,none,line one\nline, two\xFF\r\n"
+                                       << false << false << QStringList();
+    QTest::newRow("0x1A inside a field") << Kind::Regular << justBob + "Ann,2,no\x1Ane,x\xFF\r\n"
+                                         << justBob << true << false << QStringList{damagedBox};
+    QTest::newRow("a lone 0x1A at the very end") << Kind::Regular << whole + "\x1A" << whole << false << false
+                                                 << QStringList();
+    QTest::newRow("0x1A between records")
+        << Kind::Regular << justBob + "\x1A" + ann << justBob << true << false << QStringList{damagedBox};
     QTest::newRow("a category that does not convert")
         << Kind::Regular << header + "Bob,one,555,met at the bank\xFF\r\n" + ann
-        << header + "Bob,-1,555,met at the bank\xFF\r\n" + ann << true << false;
+        << header + "Bob,-1,555,met at the bank\xFF\r\n" + ann << true << false
+        << QStringList{"Korvendel | 'one' is not a valid integer value.", damagedBox};
     const QByteArray big = bigDescription(50 * 1024 * 1024);
-    QTest::newRow("a 50 MB description") << Kind::Regular << big << big << false << false;
+    QTest::newRow("a 50 MB description") << Kind::Regular << big << big << false << false << QStringList();
     const QByteArray many = manyRecords(100000);
-    QTest::newRow("100000 records") << Kind::Regular << many << many << false << false;
-    QTest::newRow("a directory named Pelloran.dat") << Kind::Directory << whole << whole << false << true;
-    QTest::newRow("a file no one may read or write") << Kind::NoPermissions << whole << header << true << true;
-    QTest::newRow("a file that may be written, not read") << Kind::WriteOnly << whole << header << true << false;
-    QTest::newRow("a read-only file") << Kind::ReadOnly << whole << whole << false << true;
-    QTest::newRow("a read-only file, for root too") << Kind::ReadOnlyForRoot << whole << whole << false << true;
+    QTest::newRow("100000 records") << Kind::Regular << many << many << false << false << QStringList();
+    QTest::newRow("a directory named Pelloran.dat")
+        << Kind::Directory << whole << whole << false << true << QStringList{accessDenied};
+    QTest::newRow("a file no one may read or write")
+        << Kind::NoPermissions << whole << header << true << true << QStringList{accessDenied, damagedBox};
+    QTest::newRow("a file that may be written, not read")
+        << Kind::WriteOnly << whole << header << true << false << QStringList{accessDenied, damagedBox};
+    QTest::newRow("a read-only file") << Kind::ReadOnly << whole << whole << false << true << QStringList();
+    QTest::newRow("a read-only file, for root too")
+        << Kind::ReadOnlyForRoot << whole << whole << false << true << QStringList();
 }
 
 void tst_DamagedFiles::startAndTerminate()
@@ -120,6 +153,7 @@ void tst_DamagedFiles::startAndTerminate()
     QFETCH(QByteArray, saved);
     QFETCH(bool, damaged);
     QFETCH(bool, refused);
+    QFETCH(QStringList, boxes);
 
     QTemporaryDir dir;
     QTemporaryDir home; // the program's home, its runtime directory, and its output
@@ -153,7 +187,11 @@ void tst_DamagedFiles::startAndTerminate()
     ChildProcess::Options options;
     options.workingDir = dir.path();
     options.outputFile = log;
-    options.environment = {"QT_QPA_PLATFORM=offscreen", "HOME=" + QFile::encodeName(home.path()),
+    options.environment = {"QT_QPA_PLATFORM=offscreen",
+                           "QT_LOGGING_RULES=korvendel.messagebox.info=true",
+                           "QT_MESSAGE_PATTERN=%{category}: %{message}",
+                           "QT_FORCE_STDERR_LOGGING=1",
+                           "HOME=" + QFile::encodeName(home.path()),
                            "XDG_RUNTIME_DIR=" + QFile::encodeName(home.filePath(QStringLiteral("runtime"))),
                            "XDG_CACHE_HOME=" + QFile::encodeName(home.filePath(QStringLiteral("cache")))};
     options.unprivileged = permissions;
@@ -200,6 +238,10 @@ void tst_DamagedFiles::startAndTerminate()
                             .arg(korvendel.endText(),
                                  handlesTerm ? QString() : QStringLiteral("(it had no handler for SIGTERM)"),
                                  lastLines(log))));
+    const QStringList shown = boxesShown(log);
+    QVERIFY2(shown == boxes,
+             qPrintable(QStringLiteral("the boxes shown:\n  %1\nexpected:\n  %2")
+                            .arg(shown.join(QStringLiteral("\n  ")), boxes.join(QStringLiteral("\n  ")))));
 
     // What the user finds: the data file saved with every complete record,
     // or left as it was (a save refused, or the program told to end while
