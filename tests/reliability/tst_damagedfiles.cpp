@@ -9,6 +9,7 @@
 // is left behind. Permission cases run the program as the nobody user when
 // the test runs as root, since root passes every permission check.
 
+#include "BoxLog.h"
 #include "ChildProcess.h"
 #include "FileBytes.h"
 
@@ -52,19 +53,6 @@ QByteArray bigDescription(qsizetype bytes)
         text += line;
     }
     return header + "Big,3,none," + text + "\xFF\r\n" + bob;
-}
-
-// The boxes the program showed, "title | text", in order, from its log.
-QStringList boxesShown(const QString &logFile)
-{
-    const QString prefix = QStringLiteral("korvendel.messagebox: ");
-    QStringList boxes;
-    for (const QString &line : QString::fromUtf8(readBytes(logFile)).split(QLatin1Char('\n'))) {
-        if (line.startsWith(prefix)) {
-            boxes << line.mid(prefix.size());
-        }
-    }
-    return boxes;
 }
 
 QString lastLines(const QString &logFile)
@@ -187,41 +175,22 @@ void tst_DamagedFiles::startAndTerminate()
     ChildProcess::Options options;
     options.workingDir = dir.path();
     options.outputFile = log;
-    options.environment = {"QT_QPA_PLATFORM=offscreen",
-                           "QT_LOGGING_RULES=korvendel.messagebox.info=true",
-                           "QT_MESSAGE_PATTERN=%{category}: %{message}",
-                           "QT_FORCE_STDERR_LOGGING=1",
-                           "HOME=" + QFile::encodeName(home.path()),
-                           "XDG_RUNTIME_DIR=" + QFile::encodeName(home.filePath(QStringLiteral("runtime"))),
-                           "XDG_CACHE_HOME=" + QFile::encodeName(home.filePath(QStringLiteral("cache")))};
+    options.environment = boxLogEnvironment;
+    options.environment << "QT_QPA_PLATFORM=offscreen" << "HOME=" + QFile::encodeName(home.path())
+                        << "XDG_RUNTIME_DIR=" + QFile::encodeName(home.filePath(QStringLiteral("runtime")))
+                        << "XDG_CACHE_HOME=" + QFile::encodeName(home.filePath(QStringLiteral("cache")));
     options.unprivileged = permissions;
     options.ownedDirs = {dir.path(), home.path()};
     struct stat before = {};
     ::stat(QFile::encodeName(written).constData(), &before);
     QVERIFY(korvendel.start({QFile::encodeName(program)}, options));
 
-    qint64 idleSince = -1;
-    qint64 lastTicks = -1;
-    while (korvendel.elapsed() < StartBoundMs) {
-        QThread::msleep(20);
-        if (korvendel.waitForEnd(0)) {
-            QFAIL(qPrintable("the program ended by itself: " + korvendel.endText() + "\n" + lastLines(log)));
-        }
-        char state = '?';
-        const qint64 ticks = korvendel.cpuTicks(&state);
-        if (ticks == lastTicks && state == 'S') {
-            if (idleSince < 0) {
-                idleSince = korvendel.elapsed();
-            } else if (korvendel.elapsed() - idleSince >= IdleMs) {
-                break;
-            }
-        } else {
-            idleSince = -1;
-        }
-        lastTicks = ticks;
+    const bool idle = korvendel.waitForIdle(StartBoundMs, IdleMs);
+    if (!idle && korvendel.waitForEnd(0)) {
+        QFAIL(qPrintable("the program ended by itself: " + korvendel.endText() + "\n" + lastLines(log)));
     }
     const qint64 startMs = korvendel.elapsed();
-    QVERIFY2(startMs < StartBoundMs, "the start did not end: the program hangs");
+    QVERIFY2(idle, "the start did not end: the program hangs");
     const bool handlesTerm = korvendel.catches(SIGTERM);
 
     korvendel.signal(SIGTERM);

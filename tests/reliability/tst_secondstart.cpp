@@ -5,6 +5,7 @@
 // window's records. The claim dies with its process: a start after SIGKILL
 // runs. Another directory is another roster, and both run side by side.
 
+#include "BoxLog.h"
 #include "ChildProcess.h"
 #include "FileBytes.h"
 
@@ -53,12 +54,16 @@ public:
     {
         Options options;
         options.workingDir = dir;
-        options.outputFile = home.filePath(QStringLiteral("output.txt"));
-        options.environment = {"QT_QPA_PLATFORM=offscreen", "HOME=" + QFile::encodeName(home.path()),
-                               "XDG_RUNTIME_DIR=" + QFile::encodeName(home.path())};
+        static int starts = 0;
+        m_output = home.filePath(QStringLiteral("output-%1.txt").arg(++starts));
+        options.outputFile = m_output;
+        options.environment = boxLogEnvironment;
+        options.environment << "QT_QPA_PLATFORM=offscreen" << "HOME=" + QFile::encodeName(home.path())
+                            << "XDG_RUNTIME_DIR=" + QFile::encodeName(home.path());
         m_started = start({KORVENDEL}, options);
     }
     bool started() const { return m_started; }
+    const QString &output() const { return m_output; }
     // Ended by SIGTERM as a session end does: a window saves, a start that
     // waits in its message box does not; either exits normally.
     bool terminate()
@@ -69,6 +74,7 @@ public:
 
 private:
     bool m_started = false;
+    QString m_output;
 };
 
 QTemporaryDir *privateHome()
@@ -151,6 +157,9 @@ void tst_SecondStart::unansweredSecondStartTellsAndEnds()
     QVERIFY2(second.waitForIdle(StartBoundMs, IdleMs), qPrintable(second.endText()));
     QVERIFY(second.terminate());
     QVERIFY2(Snapshot(dir.path()) == before, "the second start touched the data file");
+    QCOMPARE(boxesShown(second.output()),
+             QStringList{"Information | The roster in " + QDir(dir.path()).canonicalPath()
+                         + " is already open in another Korvendel window."});
 
     first.signal(SIGCONT);
     QVERIFY(first.terminate());
