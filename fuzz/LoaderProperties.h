@@ -171,7 +171,8 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
         const Record &record = expected.records[std::size_t(row - 1)];
         int index = -1;
         converted = categoryOf(record.category, index) && converted;
-        const Record shown{grid.cell(0, row), grid.cell(1, row), grid.cell(2, row), grid.cell(3, row)};
+        const Record shown{std::string(grid.cell(0, row)), std::string(grid.cell(1, row)),
+                           std::string(grid.cell(2, row)), std::string(grid.cell(3, row))};
         if (shown.name != record.name || shown.category != categoryName(index) || shown.icq != record.icq
             || shown.description != record.description) {
             return "row " + std::to_string(row) + " does not show the record read from the file";

@@ -89,7 +89,7 @@ TForm1::TForm1(QWidget *parent)
             [this](const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
 
     Roster.PlayerGrid = &PlayerGrid->store();
-    Roster.setDescription = [this](const std::string &text) { Description->setPlainText(descriptionText(text)); };
+    Roster.setDescription = [this](std::string_view text) { Description->setPlainText(descriptionText(text)); };
     PlayerGrid->store().onSelectCell = [this](int col, int row) { PlayerGridSelectCell(col, row); };
 
     setFixedSize(sizeHint());

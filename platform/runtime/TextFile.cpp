@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -121,9 +122,9 @@ void TextFile::abandon()
         m_tempName.clear();
     }
     m_writing = false;
-    m_buffer.clear();
+    m_content = ByteBlock{};
     m_pos = 0;
-    m_sourceDrained = false;
+    m_end = 0;
     m_pending.clear();
 }
 
@@ -141,25 +142,39 @@ void TextFile::reset()
         fail(error);
     }
     m_fd = fd;
+    readWhole();
 }
 
-bool TextFile::fillBuffer()
+void TextFile::readWhole()
 {
-    if (m_pos < m_buffer.size()) {
-        return true;
+    // One buffer of the file's size, read until the system reports the end:
+    // a file that grows or shrinks meanwhile is read as it then is.
+    struct stat info;
+    std::size_t capacity = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) ? std::size_t(info.st_size) + 1 : BufferSize;
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            capacity *= 2;
+            std::unique_ptr<char[]> larger(new char[capacity]);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+        }
+        // At most 1 GiB at a time, so that the count fits the checked int.
+        const std::size_t wanted = std::min<std::size_t>(capacity - size, 1 << 30);
+        ssize_t got = 0;
+        if (const int error = checked(Op::Read, [&] { return int(got = ::read(m_fd, bytes.get() + size, wanted)); })) {
+            fail(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        size += std::size_t(got);
     }
-    if (m_sourceDrained || m_fd < 0) {
-        return false;
-    }
-    m_buffer.resize(BufferSize);
+    const void *endMark = std::memchr(bytes.get(), EofByte, size);
+    m_end = endMark ? std::size_t(static_cast<const char *>(endMark) - bytes.get()) : size;
+    m_content = ByteBlock{std::shared_ptr<const char[]>(std::move(bytes)), size};
     m_pos = 0;
-    ssize_t got = 0;
-    if (const int error = checked(Op::Read, [&] { return int(got = ::read(m_fd, m_buffer.data(), BufferSize)); })) {
-        fail(error);
-    }
-    m_buffer.resize(std::size_t(got));
-    m_sourceDrained = got == 0;
-    return got > 0;
 }
 
 bool TextFile::eof()
@@ -170,12 +185,12 @@ bool TextFile::eof()
     if (const int error = IoFault::check(Op::Eof)) {
         fail(error);
     }
-    return !fillBuffer() || m_buffer[m_pos] == EofByte;
+    return m_pos >= m_end;
 }
 
 bool TextFile::atEndMark()
 {
-    return eof() && m_pos < m_buffer.size();
+    return eof() && m_end < m_content.size;
 }
 
 bool TextFile::skip(char byte)
@@ -186,14 +201,14 @@ bool TextFile::skip(char byte)
     if (const int error = IoFault::check(Op::Read)) {
         fail(error);
     }
-    if (!fillBuffer() || m_buffer[m_pos] == EofByte || m_buffer[m_pos] != byte) {
+    if (m_pos >= m_end || m_content.data[m_pos] != byte) {
         return false;
     }
     ++m_pos;
     return true;
 }
 
-bool TextFile::readUntil(char terminator, std::string &text)
+bool TextFile::readUntil(char terminator, std::string_view &field)
 {
     if (m_fd < 0 || m_writing) {
         fail(EBADF);
@@ -201,23 +216,12 @@ bool TextFile::readUntil(char terminator, std::string &text)
     if (const int error = IoFault::check(Op::Read)) {
         fail(error);
     }
-    while (fillBuffer()) {
-        const char *begin = m_buffer.data() + m_pos;
-        const std::size_t size = m_buffer.size() - m_pos;
-        const char *found = static_cast<const char *>(std::memchr(begin, terminator, size));
-        const char *endOfFile = static_cast<const char *>(std::memchr(begin, EofByte, found ? std::size_t(found - begin) : size));
-        const char *stop = endOfFile ? endOfFile : found ? found : begin + size;
-        text.append(begin, stop);
-        m_pos += std::size_t(stop - begin);
-        if (endOfFile) {
-            return false;
-        }
-        if (found) {
-            ++m_pos;
-            return true;
-        }
-    }
-    return false;
+    const char *begin = m_content.data.get() + m_pos;
+    const std::size_t left = m_end - m_pos;
+    const char *found = static_cast<const char *>(std::memchr(begin, terminator, left));
+    field = std::string_view(begin, found ? std::size_t(found - begin) : left);
+    m_pos += field.size() + (found ? 1 : 0);
+    return found != nullptr;
 }
 
 void TextFile::rewrite()
@@ -262,7 +266,7 @@ void TextFile::flushPending()
     }
 }
 
-void TextFile::writeLine(std::string_view text)
+void TextFile::writeLine(std::initializer_list<std::string_view> parts)
 {
     if (m_fd < 0 || !m_writing) {
         fail(EBADF);
@@ -270,7 +274,9 @@ void TextFile::writeLine(std::string_view text)
     if (const int error = IoFault::check(Op::Write)) {
         fail(error);
     }
-    m_pending.append(text);
+    for (const std::string_view part : parts) {
+        m_pending.append(part);
+    }
     m_pending.append("\r\n");
     if (m_pending.size() >= BufferSize) {
         flushPending();

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "ByteBlock.h"
+
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
-// A text file of the run-time library: read through a buffer, a byte or a
-// field at a time with the 0x1A end-of-file rule, written one line at a
-// time, every step checked and raising EInOutError. Writing never
+// A text file of the run-time library: read whole into memory when opened,
+// then taken a byte or a field at a time with the 0x1A end-of-file rule;
+// written one line at a time through a buffer; every step checked and
+// raising EInOutError. Writing never
 // touches the named file until close(): the lines go to a temporary file in
 // the same directory, which close() syncs and renames over the named file, so
 // a failure or a crash leaves either the old file or the new one, whole.
@@ -24,8 +28,11 @@ public:
     void assign(std::string name);
     const std::string &name() const { return m_name; }
 
-    // Opens the named file for reading; a file left open is closed first.
+    // Opens the named file for reading and reads it whole; a file left open
+    // is closed first.
     void reset();
+    // The bytes reset() read; the views readUntil() gives lie in them.
+    const ByteBlock &content() const { return m_content; }
     // True when no byte is left or the next byte is 0x1A.
     bool eof();
     // True when the next byte is 0x1A: the end of the file for a reader,
@@ -33,15 +40,17 @@ public:
     bool atEndMark();
     // Reads the next byte only when it is `byte`; true when it was.
     bool skip(char byte);
-    // Reads up to and including `terminator`, appending the bytes before it
-    // to `text`; false when the end of the file comes first.
-    bool readUntil(char terminator, std::string &text);
+    // Reads up to and including `terminator`; `field` is the bytes before
+    // it. False when the end of the file comes first; `field` is then the
+    // bytes up to that end.
+    bool readUntil(char terminator, std::string_view &field);
 
     // Starts a new content for the named file; a file left open is closed
     // first. An existing file that may not be written refuses here.
     void rewrite();
-    // Writes the text and CR LF.
-    void writeLine(std::string_view text);
+    // Writes the text, or the parts one after the other, and CR LF.
+    void writeLine(std::string_view text) { writeLine({text}); }
+    void writeLine(std::initializer_list<std::string_view> parts);
 
     // Reading: closes. Writing: flushes, syncs and replaces the named file.
     void close();
@@ -50,7 +59,7 @@ private:
     // Drops an open file without raising; a half-written content is removed.
     void abandon();
     [[noreturn]] void fail(int errorCode);
-    bool fillBuffer();
+    void readWhole();
     void flushPending();
 
     std::string m_name;
@@ -58,9 +67,9 @@ private:
     bool m_writing = false;
 
     static constexpr std::size_t BufferSize = 64 * 1024;
-    std::string m_buffer; // bytes read and not yet taken, from m_pos
-    std::size_t m_pos = 0;
-    bool m_sourceDrained = false;
+    ByteBlock m_content;
+    std::size_t m_pos = 0; // the next byte to take
+    std::size_t m_end = 0; // the first 0x1A byte, or the size: where reading ends
 
     std::string m_target;   // the file close() replaces, symbolic links followed
     std::string m_tempName; // the content being written

@@ -15,7 +15,7 @@ constexpr char16_t Cp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decodeCp1252(const std::string &bytes)
+QString decodeCp1252(std::string_view bytes)
 {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar *out = text.data();
@@ -28,7 +28,7 @@ QString decodeCp1252(const std::string &bytes)
 
 } // namespace
 
-QString cellText(const std::string &bytes)
+QString cellText(std::string_view bytes)
 {
     // Overlong forms, surrogates and cut sequences are errors here, so such
     // bytes fall back to Windows-1252; a leading BOM is kept as a character.
@@ -42,7 +42,7 @@ std::string cellBytes(const QString &text)
     return text.toUtf8().toStdString();
 }
 
-QString cellLine(const std::string &bytes)
+QString cellLine(std::string_view bytes)
 {
     // A cell is a hundred pixels wide: a few hundred bytes are more than it
     // shows, and a long description is not decoded whole for every paint.
@@ -65,7 +65,7 @@ QString cellLine(const std::string &bytes)
     return line;
 }
 
-QString descriptionText(const std::string &bytes)
+QString descriptionText(std::string_view bytes)
 {
     // One pass: QString::replace of a longer by a shorter text is slow on a
     // description of many megabytes.
