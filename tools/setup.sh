@@ -3,6 +3,8 @@
 # POSIX sh, so that a bare Debian with nothing added can run it.
 
 korvendel_packages="g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core"
+# What ./bench.sh adds.
+korvendel_bench_packages="libbenchmark-dev"
 
 korvendel_install() {
     missing=""
