@@ -41,7 +41,8 @@ int categoryIndex(std::string_view name)
 {
     const auto &names = Roster.categories;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (equalIgnoringCase(names[i], name)) {
+        // The cells mostly hold the names as written: the exact test is the quick one.
+        if (names[i] == name || equalIgnoringCase(names[i], name)) {
             return int(i);
         }
     }

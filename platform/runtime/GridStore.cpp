@@ -29,17 +29,6 @@ void GridStore::endUpdate()
     }
 }
 
-std::string_view GridStore::cell(int col, int row) const
-{
-    if (row < 0 || col < 0 || col >= ColCount || std::size_t(row) >= m_rowEntries.size()
-        || m_rowEntries[std::size_t(row)] == NoCells) {
-        return {};
-    }
-    const Span span = rowAt(m_rowEntries[std::size_t(row)])[std::size_t(col)];
-    const char *bytes = span.written ? m_written.data() : m_loaded.data.get();
-    return {bytes + span.offset, span.size};
-}
-
 void GridStore::setCell(int col, int row, std::string_view text)
 {
     if (row < 0 || col < 0 || col >= ColCount) {
@@ -133,11 +122,6 @@ void GridStore::clear()
     notifyCells(0, lastRow);
     notifySelection();
     endUpdate();
-}
-
-const GridStore::Row &GridStore::rowAt(std::uint32_t entry) const
-{
-    return entry & LoadedRow ? m_loadedRows[entry & ~LoadedRow] : m_writtenRows[entry];
 }
 
 GridStore::Row &GridStore::writableRow(int row)

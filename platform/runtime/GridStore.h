@@ -80,7 +80,16 @@ public:
     static constexpr std::size_t MaxCellSize = INT32_MAX;
 
     // The view stays valid until the next setCell(), removeRow() or clear().
-    std::string_view cell(int col, int row) const;
+    std::string_view cell(int col, int row) const
+    {
+        if (row < 0 || col < 0 || col >= ColCount || std::size_t(row) >= m_rowEntries.size()
+            || m_rowEntries[std::size_t(row)] == NoCells) {
+            return {};
+        }
+        const Span span = rowAt(m_rowEntries[std::size_t(row)])[std::size_t(col)];
+        const char *bytes = span.written ? m_written.data() : m_loaded.data.get();
+        return {bytes + span.offset, span.size};
+    }
     void setCell(int col, int row, std::string_view text);
     // Rows read from a file, taken over as they are: rows[i] becomes row
     // firstRow + i. Their spans lie in `bytes`, or are ones keep() returned.
@@ -121,7 +130,10 @@ private:
     // A row entry: no cells, an adopted row (LoadedRow set) or a written row.
     static constexpr std::uint32_t NoCells = UINT32_MAX;
     static constexpr std::uint32_t LoadedRow = 0x80000000u;
-    const Row &rowAt(std::uint32_t entry) const;
+    const Row &rowAt(std::uint32_t entry) const
+    {
+        return entry & LoadedRow ? m_loadedRows[entry & ~LoadedRow] : m_writtenRows[entry];
+    }
     Row &writableRow(int row);
     void forgetRow(std::uint32_t entry);
 
