@@ -228,6 +228,50 @@ void keyAndClick(benchmark::State &state, int records, bool click)
     samples.report(state, click ? "click on a cell" : "Page Down", "");
 }
 
+// A roster whose first record holds a 50 MB description of short lines.
+void putHugeDescription()
+{
+    const std::string line = "a long description, line after line\r\n";
+    std::string file = "Korvendel 1.0 data file.\r\nBig,3,none,";
+    while (file.size() < 50u * 1024 * 1024) {
+        file += line;
+    }
+    file += "\xFF\r\nBob,1,555,met at the bank\xFF\r\n";
+    writeWhole(DataFileName, file, false);
+}
+
+// The start with that roster up to the first paint, and a click on its row.
+void hugeDescription(benchmark::State &state, bool select)
+{
+    putHugeDescription();
+    Samples samples(1, fileSize(DataFileName));
+    for (auto _ : state) {
+        resetGlobals();
+        const auto start = [] {
+            createForms();
+            Form1->show();
+            if (!QTest::qWaitForWindowExposed(Form1)) {
+                std::fprintf(stderr, "the main window was not shown\n");
+            }
+            QApplication::processEvents();
+        };
+        if (!select) {
+            samples.time(state, start);
+        } else {
+            start();
+            GridView *grid = Form1->PlayerGrid;
+            grid->store().moveCurrent({0, 2}, false);
+            samples.time(state, [&] {
+                QTest::mouseClick(grid->cellArea(), Qt::LeftButton, {}, grid->cellRect({0, 1}).center());
+                grid->repaint();
+                QApplication::processEvents();
+            });
+        }
+        destroyForms();
+    }
+    samples.report(state, select ? "50 MB description, click" : "50 MB description, start", "");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,6 +301,13 @@ int main(int argc, char **argv)
         add_("first_paint", [n](benchmark::State &s) { firstPaint(s, n); });
         add_("page_down", [n](benchmark::State &s) { keyAndClick(s, n, false); });
         add_("click", [n](benchmark::State &s) { keyAndClick(s, n, true); });
+    }
+    for (const bool select : {false, true}) {
+        benchmark::RegisterBenchmark(select ? "huge_description_click" : "huge_description_start",
+                                     [select](benchmark::State &s) { hugeDescription(s, select); })
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
