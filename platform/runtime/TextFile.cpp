@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -47,6 +49,33 @@ int writeAll(int fd, const char *data, std::size_t size)
         size -= std::size_t(written);
     }
     return 0;
+}
+
+struct FreeBytes
+{
+    void operator()(char *bytes) const { std::free(bytes); }
+};
+using Buffer = std::unique_ptr<char[], FreeBytes>;
+
+// Memory for a file's bytes. A large file gets huge pages where the system
+// has them: a page fault for every 4 KiB would cost more than the read.
+Buffer newBuffer(std::size_t size)
+{
+    constexpr std::size_t HugePage = 2 * 1024 * 1024;
+    if (size < 2 * HugePage) {
+        Buffer bytes(static_cast<char *>(std::malloc(size)));
+        if (!bytes) {
+            throw std::bad_alloc();
+        }
+        return bytes;
+    }
+    const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
+    Buffer bytes(static_cast<char *>(std::aligned_alloc(HugePage, rounded)));
+    if (!bytes) {
+        throw std::bad_alloc();
+    }
+    ::madvise(bytes.get(), rounded, MADV_HUGEPAGE);
+    return bytes;
 }
 
 std::string directoryOf(const std::string &path)
@@ -151,12 +180,12 @@ void TextFile::readWhole()
     // a file that grows or shrinks meanwhile is read as it then is.
     struct stat info;
     std::size_t capacity = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) ? std::size_t(info.st_size) + 1 : BufferSize;
-    std::unique_ptr<char[]> bytes(new char[capacity]);
+    Buffer bytes = newBuffer(capacity);
     std::size_t size = 0;
     for (;;) {
         if (size == capacity) {
             capacity *= 2;
-            std::unique_ptr<char[]> larger(new char[capacity]);
+            Buffer larger = newBuffer(capacity);
             std::memcpy(larger.get(), bytes.get(), size);
             bytes = std::move(larger);
         }
@@ -173,7 +202,7 @@ void TextFile::readWhole()
     }
     const void *endMark = std::memchr(bytes.get(), EofByte, size);
     m_end = endMark ? std::size_t(static_cast<const char *>(endMark) - bytes.get()) : size;
-    m_content = ByteBlock{std::shared_ptr<const char[]>(std::move(bytes)), size};
+    m_content = ByteBlock{std::shared_ptr<const char[]>(bytes.release(), std::free), size};
     m_pos = 0;
 }
 
