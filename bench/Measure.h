@@ -209,7 +209,9 @@ public:
     {
         const double ms = median(m_times);
         const double floorMs = median(m_floors);
-        state.counters["ns_per_record"] = ms * 1e6 / std::max(m_records, 1);
+        if (m_records > 0) {
+            state.counters["ns_per_record"] = ms * 1e6 / m_records;
+        }
         state.counters["peak_MB"] = double(m_peak) / 1e6;
         if (!m_floors.empty()) {
             state.counters["floor_ms"] = floorMs;
@@ -238,7 +240,11 @@ inline void printTable()
         } else {
             std::printf("%10.3f %7.2f ", row.floorMilliseconds, row.milliseconds / row.floorMilliseconds);
         }
-        std::printf("%11.1f %9.1f %8.1f\n", row.milliseconds * 1e6 / std::max(row.records, 1), row.peakMegabytes,
-                    row.fileMegabytes);
+        if (row.records > 0) {
+            std::printf("%11.1f ", row.milliseconds * 1e6 / row.records);
+        } else {
+            std::printf("%11s ", "-");
+        }
+        std::printf("%9.1f %8.1f\n", row.peakMegabytes, row.fileMegabytes);
     }
 }

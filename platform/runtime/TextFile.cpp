@@ -58,11 +58,12 @@ struct FreeBytes
 using Buffer = std::unique_ptr<char[], FreeBytes>;
 
 // Memory for a file's bytes. A large file gets huge pages where the system
-// has them: a page fault for every 4 KiB would cost more than the read.
+// has them: a page fault for every 4 KiB would cost more than the read. (Not
+// a smaller one: rounding up to whole huge pages would cost it memory.)
 Buffer newBuffer(std::size_t size)
 {
     constexpr std::size_t HugePage = 2 * 1024 * 1024;
-    if (size < 2 * HugePage) {
+    if (size < 16 * HugePage) {
         Buffer bytes(static_cast<char *>(std::malloc(size)));
         if (!bytes) {
             throw std::bad_alloc();
