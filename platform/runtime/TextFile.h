@@ -66,7 +66,7 @@ private:
     int m_fd = -1;
     bool m_writing = false;
 
-    static constexpr std::size_t BufferSize = 1024 * 1024; // lines gathered before a write
+    static constexpr std::size_t BufferSize = 256 * 1024; // lines gathered before a write
     ByteBlock m_content;
     std::size_t m_pos = 0; // the next byte to take
     std::size_t m_end = 0; // the first 0x1A byte, or the size: where reading ends
