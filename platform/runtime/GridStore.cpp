@@ -59,7 +59,6 @@ GridStore::Span GridStore::keep(std::string_view text)
     span.offset = std::uint32_t(m_written.size());
     span.size = std::uint32_t(text.size());
     span.written = 1;
-    // Appending copes with text that is itself a view of m_written.
     m_written.append(text);
     return span;
 }
@@ -115,7 +114,7 @@ void GridStore::clear()
     std::vector<Row>().swap(m_writtenRows);
     std::vector<std::uint32_t>().swap(m_freeWrittenRows);
     m_loaded = ByteBlock{};
-    std::string().swap(m_written);
+    m_written.clear();
     m_rowCount = InitialRowCount;
     m_current = m_anchor = Cell{0, 1};
     notifyRowCount(oldCount);

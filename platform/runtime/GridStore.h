@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteBlock.h"
+#include "GrowingBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -142,7 +143,7 @@ private:
     std::vector<Row> m_writtenRows;
     std::vector<std::uint32_t> m_freeWrittenRows; // removed, for the next row written
     ByteBlock m_loaded;
-    std::string m_written;
+    GrowingBytes m_written;
     int m_rowCount = InitialRowCount;
     Cell m_current{0, 1};
     Cell m_anchor{0, 1};
