@@ -288,12 +288,16 @@ void tst_GridStore::adoptedRows()
 // replace does when it keeps a cell.
 void tst_GridStore::cellFromItsOwnStore()
 {
-    GridStore grid;
-    grid.setCell(3, 1, std::string(100, 'd'));
-    for (int row = 2; row <= 200; ++row) {
+    // Two stores growing by turns, so that the written bytes move as they grow.
+    GridStore grid, other;
+    grid.setCell(3, 1, std::string(5000, 'd'));
+    other.setCell(3, 1, std::string(5000, 'o'));
+    for (int row = 2; row <= 400; ++row) {
         grid.setCell(3, row, grid.cell(3, row - 1));
+        other.setCell(3, row, other.cell(3, row - 1));
     }
-    QCOMPARE(grid.cell(3, 200), std::string(100, 'd'));
+    QCOMPARE(grid.cell(3, 400), std::string(5000, 'd'));
+    QCOMPARE(other.cell(3, 400), std::string(5000, 'o'));
 }
 
 QTEST_GUILESS_MAIN(tst_GridStore)

@@ -80,7 +80,7 @@ public:
     static constexpr std::size_t MaxBufferSize = UINT32_MAX;
     static constexpr std::size_t MaxCellSize = INT32_MAX;
 
-    // The view stays valid until the next setCell(), removeRow() or clear().
+    // The view stays valid until the store next changes.
     std::string_view cell(int col, int row) const
     {
         if (row < 0 || col < 0 || col >= ColCount || std::size_t(row) >= m_rowEntries.size()
