@@ -20,6 +20,7 @@ void LoadDataFile()
     const std::string_view bytes = Players.bytes.view();
     if (bytes.size() > GridStore::MaxCellSize) {
         // More than the grid's cells can address: kept whole, shown empty.
+        DataFile.close();
         throw EInOutError(EOVERFLOW);
     }
     std::string_view header;
