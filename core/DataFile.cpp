@@ -4,6 +4,10 @@
 #include "Globals.h"
 #include "Roster.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
 LoadDamage Damage;
 
 void LoadDataFile()
@@ -12,21 +16,36 @@ void LoadDataFile()
     // Taken before the read: a change made while reading shows at the save.
     Damage.loaded = fileIdentity(DataFile.name());
     DataFile.reset();
-    std::string header;
+    // The table shares the bytes at once: a load that fails part-way leaves
+    // the records read so far for the fill.
+    Players.bytes = DataFile.content();
+    const std::string_view bytes = Players.bytes.view();
+    if (bytes.size() > GridStore::MaxCellSize) {
+        // More than the grid's cells can address: kept whole, shown empty.
+        DataFile.close();
+        throw EInOutError(EOVERFLOW);
+    }
+    std::string_view header;
     const bool headerEnded = DataFile.readUntil('\n', header);
     NextRow = 1;
     if (!headerEnded) {
         // Bytes without a line feed are no header this program wrote.
         Damage.damaged = Damage.damaged || !header.empty();
     } else {
+        // Every record ends in 0xFF: room for all of them, made once.
+        Players.records.reserve(std::size_t(std::count(bytes.begin() + long(header.size()), bytes.end(), '\xFF')));
         while (!DataFile.eof()) {
-            TPlayer &player = Players[std::size_t(NextRow)];
-            if (!DataFile.readUntil(',', player.Name) || !DataFile.readUntil(',', player.GenreIndex)
-                || !DataFile.readUntil(',', player.ICQNumber) || !DataFile.readUntil('\xFF', player.Desc)) {
+            std::string_view fields[GridStore::ColCount];
+            if (!DataFile.readUntil(',', fields[0]) || !DataFile.readUntil(',', fields[1])
+                || !DataFile.readUntil(',', fields[2]) || !DataFile.readUntil('\xFF', fields[3])) {
                 // A record cut short: the complete ones before it stand.
-                player = TPlayer{};
                 Damage.damaged = true;
                 break;
+            }
+            TPlayer &player = Players.records.emplace_back();
+            for (std::size_t col = 0; col < GridStore::ColCount; ++col) {
+                player[col].offset = std::uint32_t(fields[col].data() - bytes.data());
+                player[col].size = std::uint32_t(fields[col].size());
             }
             ++NextRow;
             // The line end, as written (CR LF) or as edited by hand (LF, CR).
@@ -36,15 +55,10 @@ void LoadDataFile()
     }
     // Whatever lies behind a 0x1A byte cannot be read, so it must be kept; a
     // 0x1A that ends the file, as old editors write it, hides nothing.
-    if (DataFile.atEndMark()) {
-        std::string mark;
-        DataFile.readUntil(TextFile::EofByte, mark);
-        Damage.damaged = Damage.damaged || !DataFile.eof() || DataFile.atEndMark();
-    }
+    Damage.damaged = Damage.damaged || DataFile.bytesBehindEndMark();
     if (NextRow == 1) {
         NoRecords = 1;
     }
-    Players[1].Spare = NextRow;
     DataFile.close();
 }
 
@@ -53,20 +67,17 @@ std::string SaveDataFile()
     keepDamagedFile();
     const std::string changedKeptAs = keepChangedFile();
     DataFile.rewrite();
-    DataFile.writeLine(Title + " " + Version + " data file.");
+    DataFile.writeLine({Title, " ", Version, " data file."});
     if (NextRow > 0) {
         const GridStore &grid = *Roster.PlayerGrid;
-        std::string line;
         for (int row = 1; row <= NextRow; ++row) {
             if (!rowHoldsRecord(row)) {
                 continue;
             }
-            line.clear();
-            line.append(grid.cell(0, row)).append(",");
-            line.append(std::to_string(categoryIndex(grid.cell(1, row)))).append(",");
-            line.append(grid.cell(2, row)).append(",");
-            line.append(grid.cell(3, row)).append("\xFF");
-            DataFile.writeLine(line);
+            char digits[12];
+            const char *end = std::to_chars(digits, digits + sizeof digits, categoryIndex(grid.cell(1, row))).ptr;
+            DataFile.writeLine({grid.cell(0, row), ",", std::string_view(digits, std::size_t(end - digits)), ",",
+                                grid.cell(2, row), ",", grid.cell(3, row), "\xFF"});
         }
     }
     DataFile.close();
@@ -77,7 +88,7 @@ std::string SaveDataFile()
 void CreateDataFile()
 {
     DataFile.rewrite();
-    DataFile.writeLine(Title + " data file.");
+    DataFile.writeLine({Title, " data file."});
     DataFile.close();
     Damage.loaded = fileIdentity(DataFile.name());
 }

@@ -14,18 +14,10 @@ std::int32_t EditMode = 0;
 
 TextFile DataFile;
 
-TPlayer &LoadTable::operator[](std::size_t i)
-{
-    if (i > m_records.size()) {
-        m_records.resize(std::max(i, m_records.size() * 2));
-    }
-    return m_records[i - 1];
-}
-
 void LoadTable::clear()
 {
-    m_records.clear();
-    m_records.resize(InitialSize);
+    bytes = ByteBlock{};
+    std::vector<TPlayer>().swap(records);
 }
 
 void resetGlobals()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridStore.h"
 #include "TextFile.h"
 
 #include <cstddef>
@@ -7,29 +8,20 @@
 #include <string>
 #include <vector>
 
-// A record as the loader reads it from the data file, before the fill.
-struct TPlayer
-{
-    std::string Name;
-    std::string ICQNumber;
-    std::string Desc;
-    std::string GenreIndex; // the category index as decimal text
-    std::int32_t Spare = 0; // Players[1].Spare holds NextRow
-};
+// A record as the loader found it: where its fields lie in the file's bytes,
+// in the grid's column order (name, category index as decimal text, ICQ
+// number, description). The fill turns the category into its name's cell.
+using TPlayer = GridStore::Row;
 
-// The load table: Players[1] is the first record. It holds 100 records and
-// grows past that, so a longer file loads whole.
-class LoadTable
+// The load table: the data file's bytes and its complete records, Players.records[0]
+// the first. The fill hands both to the grid whole and leaves the table
+// empty, so no record is held twice.
+struct LoadTable
 {
-public:
-    static constexpr std::size_t InitialSize = 100;
+    ByteBlock bytes;
+    std::vector<TPlayer> records;
 
-    LoadTable() { clear(); }
-    TPlayer &operator[](std::size_t i);
     void clear();
-
-private:
-    std::vector<TPlayer> m_records; // Players[i] at m_records[i - 1]
 };
 
 extern std::string Title;

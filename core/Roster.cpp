@@ -12,20 +12,20 @@ RosterControls Roster;
 
 namespace {
 
-bool equalIgnoringCase(const std::string &a, const std::string &b)
+bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     return a.size() == b.size()
         && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-void writeRow(int row, std::string name, std::string category, std::string icq, std::string description)
+void writeRow(int row, std::string_view name, std::string_view category, std::string_view icq, std::string_view description)
 {
     GridStore &grid = *Roster.PlayerGrid;
-    grid.setCell(0, row, std::move(name));
-    grid.setCell(1, row, std::move(category));
-    grid.setCell(2, row, std::move(icq));
-    grid.setCell(3, row, std::move(description));
+    grid.setCell(0, row, name);
+    grid.setCell(1, row, category);
+    grid.setCell(2, row, icq);
+    grid.setCell(3, row, description);
 }
 
 void showDescription(int row)
@@ -37,11 +37,12 @@ void showDescription(int row)
 
 } // namespace
 
-int categoryIndex(const std::string &name)
+int categoryIndex(std::string_view name)
 {
     const auto &names = Roster.categories;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (equalIgnoringCase(names[i], name)) {
+        // The cells mostly hold the names as written: the exact test is the quick one.
+        if (names[i] == name || equalIgnoringCase(names[i], name)) {
             return int(i);
         }
     }
@@ -66,28 +67,34 @@ void fillRoster()
     }
     GridStore &grid = *Roster.PlayerGrid;
     std::optional<EConvertError> firstError;
-    grid.beginUpdate();
-    for (int i = 1; i <= NextRow - 1; ++i) {
-        // The load table is read once, here: its strings move into the grid.
-        TPlayer &player = Players[std::size_t(i)];
-        std::string category;
+    // Each category name is written once; the records' category cells share it.
+    std::vector<GridStore::Span> names;
+    for (const std::string &name : Roster.categories) {
+        names.push_back(grid.keep(name));
+    }
+    const std::string_view bytes = Players.bytes.view();
+    Players.records.resize(std::min(Players.records.size(), std::size_t(NextRow - 1)));
+    for (TPlayer &player : Players.records) {
+        GridStore::Span &category = player[1];
         try {
-            category = categoryName(StrToInt(player.GenreIndex));
+            const std::int32_t index = StrToInt(bytes.substr(category.offset, category.size));
+            category = index >= 0 && std::size_t(index) < names.size() ? names[std::size_t(index)] : GridStore::Span{};
         } catch (const EConvertError &error) {
             if (!firstError) {
                 firstError = error;
             }
             Damage.damaged = true;
-        }
-        writeRow(i, std::move(player.Name), std::move(category), std::move(player.ICQNumber), std::move(player.Desc));
-        if (i == 1) {
-            showDescription(1);
+            category = GridStore::Span{};
         }
     }
+    grid.beginUpdate();
+    // The table's bytes and records become the grid's rows as they are.
+    grid.adoptRows(1, std::move(Players.bytes), std::move(Players.records));
+    Players.clear();
+    showDescription(1);
     // One more row for every record past the sixth, in one step.
     grid.setRowCount(grid.RowCount() + std::max(0, NextRow - 1 - 6));
     grid.endUpdate();
-    Players.clear();
     if (firstError) {
         throw *firstError;
     }
@@ -98,7 +105,7 @@ void addPlayer(std::string name, std::string category, std::string icq, std::str
     if (NextRow == 0) {
         NextRow = 1;
     }
-    writeRow(NextRow, std::move(name), std::move(category), std::move(icq), std::move(description));
+    writeRow(NextRow, name, category, icq, description);
     if (NextRow > 6) {
         Roster.PlayerGrid->setRowCount(Roster.PlayerGrid->RowCount() + 1);
     }
@@ -107,7 +114,7 @@ void addPlayer(std::string name, std::string category, std::string icq, std::str
 
 void replacePlayer(int row, std::string name, std::string category, std::string icq, std::string description)
 {
-    writeRow(row, std::move(name), std::move(category), std::move(icq), std::move(description));
+    writeRow(row, name, category, icq, description);
 }
 
 void deletePlayer(int row)

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The six categories, in the sorted order of the editor's list.
@@ -17,20 +18,20 @@ inline const std::array<std::string, 6> CategoryNames = {
 struct RosterControls
 {
     GridStore *PlayerGrid = nullptr;
-    std::function<void(const std::string &)> setDescription; // the main window's Description
+    std::function<void(std::string_view)> setDescription; // the main window's Description
     std::vector<std::string> categories; // the editor's ComboBox1 items, in order
 };
 extern RosterControls Roster;
 
 // Category name to index (first match regardless of letter case, -1 when
 // absent) and index to name (empty outside the list).
-int categoryIndex(const std::string &name);
+int categoryIndex(std::string_view name);
 std::string categoryName(int index);
 
 // A row holds a record when its name cell is not empty.
 bool rowHoldsRecord(int row);
 
-// Copies the load table into the grid. A category that does not convert
+// Hands the load table to the grid and empties it. A category that does not convert
 // leaves its cell empty and the fill goes on; the first such error is raised
 // once the fill is done.
 void fillRoster();

@@ -166,7 +166,8 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
         const Record &record = expected.records[std::size_t(row - 1)];
         int index = -1;
         converted = categoryOf(record.category, index) && converted;
-        const Record shown{grid.cell(0, row), grid.cell(1, row), grid.cell(2, row), grid.cell(3, row)};
+        const Record shown{std::string(grid.cell(0, row)), std::string(grid.cell(1, row)),
+                           std::string(grid.cell(2, row)), std::string(grid.cell(3, row))};
         if (shown.name != record.name || shown.category != categoryName(index) || shown.icq != record.icq
             || shown.description != record.description) {
             return "row " + std::to_string(row) + " does not show the record read from the file";
@@ -210,18 +211,18 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
     return {};
 }
 
-// The same records behind a longer header line, placed so that the middle of
-// the records straddles the point where the reader refills its 64 KiB buffer.
+// The same records behind a header line of almost 64 KiB, far longer than
+// any the program writes, with the middle of the records at 64 KiB.
 // Empty when the input has no header line to lengthen.
-inline std::string acrossRefill(std::string_view input)
+inline std::string behindLongHeader(std::string_view input)
 {
-    constexpr std::size_t refill = 64 * 1024;
+    constexpr std::size_t middle = 64 * 1024;
     const std::size_t lineFeed = input.find('\n');
     if (lineFeed == std::string_view::npos || input.substr(0, lineFeed).find('\x1A') != std::string_view::npos) {
         return {};
     }
     const std::string_view records = input.substr(lineFeed + 1);
-    const std::size_t headerLength = refill - 1 - std::min(records.size() / 2, refill - 2);
+    const std::size_t headerLength = middle - 1 - std::min(records.size() / 2, middle - 2);
     std::string padded(headerLength, ' ');
     padded += '\n';
     padded += records;
@@ -229,7 +230,7 @@ inline std::string acrossRefill(std::string_view input)
 }
 
 // Runs `input` as the data file through two starts of the program, once as
-// it is and once across a buffer refill. The current directory is the
+// it is and once behind a long header line. The current directory is the
 // program's: files named like the data file are removed there.
 inline std::string check(std::string_view input)
 {
@@ -247,9 +248,9 @@ inline std::string check(std::string_view input)
     if (std::string failure = twoStarts(input); !failure.empty()) {
         return failure;
     }
-    const std::string padded = acrossRefill(input);
+    const std::string padded = behindLongHeader(input);
     if (std::string failure = padded.empty() ? std::string() : twoStarts(padded); !failure.empty()) {
-        return "across a buffer refill: " + failure;
+        return "behind a long header line: " + failure;
     }
     return {};
 }

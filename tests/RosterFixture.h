@@ -30,7 +30,7 @@ struct RosterFixture
         Roster = RosterControls{};
         Roster.PlayerGrid = grid.get();
         Roster.categories.assign(CategoryNames.begin(), CategoryNames.end());
-        Roster.setDescription = [this](const std::string &text) { description = text; };
+        Roster.setDescription = [this](std::string_view text) { description = text; };
         QDir::setCurrent(dir.path());
         DataFile.assign(DataFileName);
     }
@@ -56,7 +56,8 @@ inline QByteArray rowText(const GridStore &grid, int row)
 {
     std::string text;
     for (int col = 0; col < 4; ++col) {
-        text += (col ? "|" : "") + grid.cell(col, row);
+        text += col ? "|" : "";
+        text += grid.cell(col, row);
     }
     return QByteArray::fromStdString(text);
 }

@@ -344,7 +344,7 @@ void tst_Editor::icqLimit()
 
     clickOn(Form2->SpeedButton1);
     const int row = mode == QLatin1String("new") ? 4 : 3;
-    QCOMPARE(QString::fromStdString(grid().cell(2, row)), shown.isEmpty() ? QStringLiteral("none") : shown);
+    QCOMPARE(QString::fromStdString(std::string(grid().cell(2, row))), shown.isEmpty() ? QStringLiteral("none") : shown);
 }
 
 void tst_Editor::closeLeavesRoster_data()

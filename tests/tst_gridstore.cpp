@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 using Cell = GridStore::Cell;
@@ -20,6 +23,16 @@ struct RecordingObserver : GridStore::Observer
     void selectionChanged() override { ++selections; }
 };
 
+std::string rowText(const GridStore &grid, int row)
+{
+    std::string text;
+    for (int col = 0; col < GridStore::ColCount; ++col) {
+        text += col ? "|" : "";
+        text += grid.cell(col, row);
+    }
+    return text;
+}
+
 } // namespace
 
 class tst_GridStore : public QObject
@@ -35,6 +48,8 @@ private slots:
     void keys();
     void mouse();
     void batchedNotifications();
+    void adoptedRows();
+    void cellFromItsOwnStore();
 };
 
 void tst_GridStore::sparseCells()
@@ -204,6 +219,85 @@ void tst_GridStore::batchedNotifications()
 
     grid.setCell(1, 5, "Friend"); // outside a batch: told at once
     QCOMPARE(observer.cells.back(), (std::pair<int, int>{5, 5}));
+}
+
+namespace {
+
+// "name,index,icq,description" records: bytes and rows of spans into them,
+// as the loader hands them over.
+std::pair<ByteBlock, std::vector<GridStore::Row>> loaded(const std::vector<std::array<std::string, 4>> &records)
+{
+    std::string text;
+    std::vector<GridStore::Row> rows;
+    for (const auto &record : records) {
+        GridStore::Row &row = rows.emplace_back();
+        for (std::size_t col = 0; col < 4; ++col) {
+            row[col].offset = std::uint32_t(text.size());
+            row[col].size = std::uint32_t(record[col].size());
+            text += record[col] + "|";
+        }
+    }
+    std::shared_ptr<char[]> bytes(new char[text.size()]);
+    std::copy(text.begin(), text.end(), bytes.get());
+    return {ByteBlock{bytes, text.size()}, std::move(rows)};
+}
+
+} // namespace
+
+// Rows taken over from a load read their cells from the loaded bytes; a
+// second load is copied, and edits and removals work on both alike.
+void tst_GridStore::adoptedRows()
+{
+    GridStore grid;
+    RecordingObserver observer;
+    grid.setObserver(&observer);
+    grid.setCell(0, 0, "Players Name");
+    const GridStore::Span friendName = grid.keep("Friend");
+    auto [bytes, rows] = loaded({{"Bob", "1", "555", "met at the bank"}, {"Ann", "2", "none", ""}, {"Cy", "", "7", "x"}});
+    rows[0][1] = rows[1][1] = friendName;
+    grid.adoptRows(1, std::move(bytes), std::move(rows));
+    QCOMPARE(observer.cells.back(), (std::pair<int, int>{1, 3}));
+    QCOMPARE(rowText(grid, 0), std::string("Players Name|||"));
+    QCOMPARE(rowText(grid, 1), std::string("Bob|Friend|555|met at the bank"));
+    QCOMPARE(rowText(grid, 2), std::string("Ann|Friend|none|"));
+    QCOMPARE(rowText(grid, 3), std::string("Cy||7|x"));
+
+    grid.setCell(2, 2, "12345");
+    QCOMPARE(rowText(grid, 2), std::string("Ann|Friend|12345|"));
+    QCOMPARE(rowText(grid, 1), std::string("Bob|Friend|555|met at the bank"));
+    grid.removeRow(1);
+    QCOMPARE(rowText(grid, 1), std::string("Ann|Friend|12345|"));
+    QCOMPARE(rowText(grid, 2), std::string("Cy||7|x"));
+    QCOMPARE(rowText(grid, 3), std::string("|||"));
+
+    // The bytes of a second load are not the store's: its cells are copied.
+    auto [moreBytes, moreRows] = loaded({{"Dee", "3", "42", "later"}});
+    grid.adoptRows(3, std::move(moreBytes), std::move(moreRows));
+    QCOMPARE(rowText(grid, 3), std::string("Dee|3|42|later"));
+    QCOMPARE(rowText(grid, 2), std::string("Cy||7|x"));
+    // A new row written where a removed one was keeps nothing of it.
+    grid.removeRow(3);
+    grid.setCell(0, 9, "Eve");
+    QCOMPARE(rowText(grid, 9), std::string("Eve|||"));
+
+    grid.clear();
+    QCOMPARE(rowText(grid, 1), std::string("|||"));
+}
+
+// A cell written from a view of the store's own bytes, as the editor's
+// replace does when it keeps a cell.
+void tst_GridStore::cellFromItsOwnStore()
+{
+    // Two stores growing by turns, so that the written bytes move as they grow.
+    GridStore grid, other;
+    grid.setCell(3, 1, std::string(5000, 'd'));
+    other.setCell(3, 1, std::string(5000, 'o'));
+    for (int row = 2; row <= 400; ++row) {
+        grid.setCell(3, row, grid.cell(3, row - 1));
+        other.setCell(3, row, other.cell(3, row - 1));
+    }
+    QCOMPARE(grid.cell(3, 400), std::string(5000, 'd'));
+    QCOMPARE(other.cell(3, 400), std::string(5000, 'o'));
 }
 
 QTEST_GUILESS_MAIN(tst_GridStore)

@@ -59,7 +59,7 @@ QByteArray names(int rows)
 {
     QByteArrayList list;
     for (int row = 1; row <= rows; ++row) {
-        list.append(QByteArray::fromStdString(grid().cell(0, row)));
+        list.append(QByteArray::fromStdString(std::string(grid().cell(0, row))));
     }
     return list.join('|');
 }

@@ -7,6 +7,7 @@
 #include "GridAccessible.h"
 #include "GridView.h"
 #include "Look.h"
+#include "LongText.h"
 #include "MessageBox.h"
 #include "Roster.h"
 #include "DataFile.h"
@@ -108,7 +109,7 @@ TForm1::TForm1(QWidget *parent)
             [this](const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
 
     Roster.PlayerGrid = &PlayerGrid->store();
-    Roster.setDescription = [this](const std::string &text) { Description->setPlainText(descriptionText(text)); };
+    Roster.setDescription = [this](std::string_view text) { setLongPlainText(Description, descriptionText(text)); };
     PlayerGrid->store().onSelectCell = [this](int col, int row) { PlayerGridSelectCell(col, row); };
 
     setFixedSize(sizeHint());
@@ -221,7 +222,7 @@ void TForm1::CopyICQNumber1Click()
 
 void TForm1::PlayerGridSelectCell(int, int row)
 {
-    Description->setPlainText(descriptionText(PlayerGrid->store().cell(3, row)));
+    setLongPlainText(Description, descriptionText(PlayerGrid->store().cell(3, row)));
 }
 
 void TForm1::keepDamagedFile()

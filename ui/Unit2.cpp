@@ -181,7 +181,7 @@ void TForm2::FormShow()
     setWindowTitle(QStringLiteral("Edit Character"));
     const GridStore &grid = Form1->PlayerGrid->store();
     const int row = grid.selection().top;
-    m_shown = Shown{grid.cell(0, row), grid.cell(2, row), grid.cell(3, row)};
+    m_shown = Shown{std::string(grid.cell(0, row)), std::string(grid.cell(2, row)), std::string(grid.cell(3, row))};
     Edit1->setText(cellText(m_shown.name));
     ComboBox1->setCurrentIndex(categoryIndex(grid.cell(1, row)));
     setLoadedText(Edit2, cellText(m_shown.icq));

@@ -1,11 +1,8 @@
 #include "GridStore.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
-
-namespace {
-const std::string emptyCell;
-}
 
 void GridStore::beginUpdate()
 {
@@ -32,35 +29,77 @@ void GridStore::endUpdate()
     }
 }
 
-const std::string &GridStore::cell(int col, int row) const
-{
-    if (row < 0 || col < 0 || col >= ColCount || std::size_t(row) >= m_rows.size()) {
-        return emptyCell;
-    }
-    return m_rows[std::size_t(row)][std::size_t(col)];
-}
-
-void GridStore::setCell(int col, int row, std::string text)
+void GridStore::setCell(int col, int row, std::string_view text)
 {
     if (row < 0 || col < 0 || col >= ColCount) {
         return;
     }
-    if (std::size_t(row) >= m_rows.size()) {
+    if (std::size_t(row) >= m_rowEntries.size()) {
         if (text.empty()) {
             return;
         }
-        m_rows.resize(std::size_t(row) + 1);
+        m_rowEntries.resize(std::size_t(row) + 1, NoCells);
     }
-    m_rows[std::size_t(row)][std::size_t(col)] = std::move(text);
+    const Span span = keep(text);
+    if (!text.empty() || m_rowEntries[std::size_t(row)] != NoCells) {
+        writableRow(row)[std::size_t(col)] = span;
+    }
     notifyCells(row, row);
+}
+
+GridStore::Span GridStore::keep(std::string_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    if (text.size() > MaxCellSize || m_written.size() + text.size() > MaxBufferSize) {
+        throw std::length_error("a grid cell too long to hold");
+    }
+    Span span;
+    span.offset = std::uint32_t(m_written.size());
+    span.size = std::uint32_t(text.size());
+    span.written = 1;
+    m_written.append(text);
+    return span;
+}
+
+void GridStore::adoptRows(int firstRow, ByteBlock bytes, std::vector<Row> rows)
+{
+    if (firstRow < 0 || rows.empty()) {
+        return;
+    }
+    const std::size_t lastRow = std::size_t(firstRow) + rows.size() - 1;
+    if (m_loaded.data || bytes.size > MaxBufferSize || rows.size() >= LoadedRow) {
+        // The loaded bytes are taken once, until clear(): later ones are copied.
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t col = 0; col < ColCount; ++col) {
+                const Span span = rows[i][col];
+                const char *from = span.written ? m_written.data() : bytes.data.get();
+                setCell(int(col), firstRow + int(i), std::string_view(from + span.offset, span.size));
+            }
+        }
+        return;
+    }
+    m_loaded = std::move(bytes);
+    m_loadedRows = std::move(rows);
+    if (m_rowEntries.size() <= lastRow) {
+        m_rowEntries.resize(lastRow + 1, NoCells);
+    }
+    for (std::size_t i = 0; i < m_loadedRows.size(); ++i) {
+        std::uint32_t &entry = m_rowEntries[std::size_t(firstRow) + i];
+        forgetRow(entry);
+        entry = LoadedRow | std::uint32_t(i);
+    }
+    notifyCells(firstRow, int(lastRow));
 }
 
 void GridStore::removeRow(int row)
 {
-    if (row < 0 || std::size_t(row) >= m_rows.size()) {
+    if (row < 0 || std::size_t(row) >= m_rowEntries.size()) {
         return;
     }
-    m_rows.erase(m_rows.begin() + row);
+    forgetRow(m_rowEntries[std::size_t(row)]);
+    m_rowEntries.erase(m_rowEntries.begin() + row);
     notifyCells(row, std::max(row, m_rowCount - 1));
 }
 
@@ -68,14 +107,43 @@ void GridStore::clear()
 {
     beginUpdate();
     const int oldCount = m_rowCount;
-    const int lastRow = std::max(int(m_rows.size()), m_rowCount) - 1;
-    m_rows.clear();
+    const int lastRow = std::max(int(m_rowEntries.size()), m_rowCount) - 1;
+    // Each buffer is freed in one go: a row holds no allocation of its own.
+    std::vector<std::uint32_t>().swap(m_rowEntries);
+    std::vector<Row>().swap(m_loadedRows);
+    std::vector<Row>().swap(m_writtenRows);
+    std::vector<std::uint32_t>().swap(m_freeWrittenRows);
+    m_loaded = ByteBlock{};
+    m_written.clear();
     m_rowCount = InitialRowCount;
     m_current = m_anchor = Cell{0, 1};
     notifyRowCount(oldCount);
     notifyCells(0, lastRow);
     notifySelection();
     endUpdate();
+}
+
+GridStore::Row &GridStore::writableRow(int row)
+{
+    std::uint32_t &entry = m_rowEntries[std::size_t(row)];
+    if (entry == NoCells) {
+        if (m_freeWrittenRows.empty()) {
+            entry = std::uint32_t(m_writtenRows.size());
+            m_writtenRows.emplace_back();
+        } else {
+            entry = m_freeWrittenRows.back();
+            m_freeWrittenRows.pop_back();
+            m_writtenRows[entry] = Row{};
+        }
+    }
+    return entry & LoadedRow ? m_loadedRows[entry & ~LoadedRow] : m_writtenRows[entry];
+}
+
+void GridStore::forgetRow(std::uint32_t entry)
+{
+    if (entry != NoCells && !(entry & LoadedRow)) {
+        m_freeWrittenRows.push_back(entry);
+    }
 }
 
 void GridStore::setRowCount(int rows)

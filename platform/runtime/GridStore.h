@@ -1,13 +1,21 @@
 #pragma once
 
+#include "ByteBlock.h"
+#include "GrowingBytes.h"
+
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The roster grid's cells and selection, without any widget. Cells are bytes,
 // held sparsely: any row can be read or written, also at or beyond RowCount,
-// and a cell never written reads as empty. The selection is the rectangle
+// and a cell never written reads as empty. A cell is a span of one of two
+// buffers: the bytes of the file the rows were loaded from, kept whole, or
+// the bytes written since, appended one after the other. So a cell costs no
+// allocation of its own and a removed row moves only small row entries. The selection is the rectangle
 // between the current cell and an anchor; the view turns mouse and key events
 // into the calls below and repaints when the observer tells it to.
 class GridStore
@@ -60,8 +68,35 @@ public:
     void beginUpdate();
     void endUpdate();
 
-    const std::string &cell(int col, int row) const;
-    void setCell(int col, int row, std::string text);
+    // Where a cell's bytes lie: in the loaded bytes, or in the written ones.
+    struct Span
+    {
+        std::uint32_t offset = 0;
+        std::uint32_t size : 31 = 0;
+        std::uint32_t written : 1 = 0;
+    };
+    using Row = std::array<Span, ColCount>;
+    // The longest a buffer and a cell can be.
+    static constexpr std::size_t MaxBufferSize = UINT32_MAX;
+    static constexpr std::size_t MaxCellSize = INT32_MAX;
+
+    // The view stays valid until the store next changes.
+    std::string_view cell(int col, int row) const
+    {
+        if (row < 0 || col < 0 || col >= ColCount || std::size_t(row) >= m_rowEntries.size()
+            || m_rowEntries[std::size_t(row)] == NoCells) {
+            return {};
+        }
+        const Span span = rowAt(m_rowEntries[std::size_t(row)])[std::size_t(col)];
+        const char *bytes = span.written ? m_written.data() : m_loaded.data.get();
+        return {bytes + span.offset, span.size};
+    }
+    void setCell(int col, int row, std::string_view text);
+    // Rows read from a file, taken over as they are: rows[i] becomes row
+    // firstRow + i. Their spans lie in `bytes`, or are ones keep() returned.
+    void adoptRows(int firstRow, ByteBlock bytes, std::vector<Row> rows);
+    // Writes `text` once for many adopted cells to share.
+    Span keep(std::string_view text);
     // Removes row `row` and moves every row below it up by one.
     void removeRow(int row);
     // Drops every cell and restores the initial row count and selection.
@@ -93,7 +128,22 @@ private:
     void notifyCells(int firstRow, int lastRow);
     void notifySelection();
 
-    std::vector<std::array<std::string, ColCount>> m_rows; // row r at m_rows[r]
+    // A row entry: no cells, an adopted row (LoadedRow set) or a written row.
+    static constexpr std::uint32_t NoCells = UINT32_MAX;
+    static constexpr std::uint32_t LoadedRow = 0x80000000u;
+    const Row &rowAt(std::uint32_t entry) const
+    {
+        return entry & LoadedRow ? m_loadedRows[entry & ~LoadedRow] : m_writtenRows[entry];
+    }
+    Row &writableRow(int row);
+    void forgetRow(std::uint32_t entry);
+
+    std::vector<std::uint32_t> m_rowEntries; // row r at m_rowEntries[r]
+    std::vector<Row> m_loadedRows;
+    std::vector<Row> m_writtenRows;
+    std::vector<std::uint32_t> m_freeWrittenRows; // removed, for the next row written
+    ByteBlock m_loaded;
+    GrowingBytes m_written;
     int m_rowCount = InitialRowCount;
     Cell m_current{0, 1};
     Cell m_anchor{0, 1};

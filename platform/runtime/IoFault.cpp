@@ -1,12 +1,14 @@
 #include "IoFault.h"
 
-namespace {
+namespace IoFault {
+
+namespace detail {
 long operations = 0;
 long failingOperation = 0;
 int failingError = 0;
-} // namespace
+} // namespace detail
 
-namespace IoFault {
+using namespace detail;
 
 void failAt(long k, int errorCode)
 {
@@ -23,12 +25,6 @@ void reset()
 long count()
 {
     return operations;
-}
-
-int check(Op)
-{
-    ++operations;
-    return operations == failingOperation ? failingError : 0;
 }
 
 } // namespace IoFault

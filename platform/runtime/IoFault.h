@@ -13,7 +13,18 @@ void failAt(long k, int errorCode);
 void reset();
 // Operations counted since the last reset() or failAt().
 long count();
+namespace detail {
+extern long operations;
+extern long failingOperation;
+extern int failingError;
+} // namespace detail
+
 // Counts one operation; returns the error number it must fail with, or 0.
-int check(Op op);
+// Inline: the reader calls it for every field.
+inline int check(Op)
+{
+    ++detail::operations;
+    return detail::operations == detail::failingOperation ? detail::failingError : 0;
+}
 
 } // namespace IoFault

@@ -20,12 +20,12 @@ int hexDigit(char c)
 
 } // namespace
 
-std::int32_t StrToInt(const std::string &text)
+std::int32_t StrToInt(std::string_view text)
 {
-    const auto invalid = [&text] { return EConvertError("'" + text + "' is not a valid integer value"); };
+    const auto invalid = [&text] { return EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
 
     std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string::npos) {
+    if (i == std::string_view::npos) {
         throw invalid();
     }
 

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -48,6 +51,34 @@ int writeAll(int fd, const char *data, std::size_t size)
         size -= std::size_t(written);
     }
     return 0;
+}
+
+struct FreeBytes
+{
+    void operator()(char *bytes) const { std::free(bytes); }
+};
+using Buffer = std::unique_ptr<char[], FreeBytes>;
+
+// Memory for a file's bytes. A large file gets huge pages where the system
+// has them: a page fault for every 4 KiB would cost more than the read. (Not
+// a smaller one: rounding up to whole huge pages would cost it memory.)
+Buffer newBuffer(std::size_t size)
+{
+    constexpr std::size_t HugePage = 2 * 1024 * 1024;
+    if (size < 16 * HugePage) {
+        Buffer bytes(static_cast<char *>(std::malloc(size)));
+        if (!bytes) {
+            throw std::bad_alloc();
+        }
+        return bytes;
+    }
+    const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
+    Buffer bytes(static_cast<char *>(std::aligned_alloc(HugePage, rounded)));
+    if (!bytes) {
+        throw std::bad_alloc();
+    }
+    ::madvise(bytes.get(), rounded, MADV_HUGEPAGE);
+    return bytes;
 }
 
 std::string directoryOf(const std::string &path)
@@ -154,9 +185,9 @@ void TextFile::abandon()
         m_tempName.clear();
     }
     m_writing = false;
-    m_buffer.clear();
+    m_content = ByteBlock{};
     m_pos = 0;
-    m_sourceDrained = false;
+    m_end = 0;
     m_pending.clear();
 }
 
@@ -174,25 +205,39 @@ void TextFile::reset()
         fail(error);
     }
     m_fd = fd;
+    readWhole();
 }
 
-bool TextFile::fillBuffer()
+void TextFile::readWhole()
 {
-    if (m_pos < m_buffer.size()) {
-        return true;
+    // One buffer of the file's size, read until the system reports the end:
+    // a file that grows or shrinks meanwhile is read as it then is.
+    struct stat info;
+    std::size_t capacity = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) ? std::size_t(info.st_size) + 1 : BufferSize;
+    Buffer bytes = newBuffer(capacity);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            capacity *= 2;
+            Buffer larger = newBuffer(capacity);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+        }
+        // At most 1 GiB at a time, so that the count fits the checked int.
+        const std::size_t wanted = std::min<std::size_t>(capacity - size, 1 << 30);
+        ssize_t got = 0;
+        if (const int error = checked(Op::Read, [&] { return int(got = ::read(m_fd, bytes.get() + size, wanted)); })) {
+            fail(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        size += std::size_t(got);
     }
-    if (m_sourceDrained || m_fd < 0) {
-        return false;
-    }
-    m_buffer.resize(BufferSize);
+    const void *endMark = std::memchr(bytes.get(), EofByte, size);
+    m_end = endMark ? std::size_t(static_cast<const char *>(endMark) - bytes.get()) : size;
+    m_content = ByteBlock{std::shared_ptr<const char[]>(bytes.release(), std::free), size};
     m_pos = 0;
-    ssize_t got = 0;
-    if (const int error = checked(Op::Read, [&] { return int(got = ::read(m_fd, m_buffer.data(), BufferSize)); })) {
-        fail(error);
-    }
-    m_buffer.resize(std::size_t(got));
-    m_sourceDrained = got == 0;
-    return got > 0;
 }
 
 bool TextFile::eof()
@@ -203,12 +248,12 @@ bool TextFile::eof()
     if (const int error = IoFault::check(Op::Eof)) {
         fail(error);
     }
-    return !fillBuffer() || m_buffer[m_pos] == EofByte;
+    return m_pos >= m_end;
 }
 
-bool TextFile::atEndMark()
+bool TextFile::bytesBehindEndMark()
 {
-    return eof() && m_pos < m_buffer.size();
+    return eof() && m_end + 1 < m_content.size;
 }
 
 bool TextFile::skip(char byte)
@@ -219,14 +264,14 @@ bool TextFile::skip(char byte)
     if (const int error = IoFault::check(Op::Read)) {
         fail(error);
     }
-    if (!fillBuffer() || m_buffer[m_pos] == EofByte || m_buffer[m_pos] != byte) {
+    if (m_pos >= m_end || m_content.data[m_pos] != byte) {
         return false;
     }
     ++m_pos;
     return true;
 }
 
-bool TextFile::readUntil(char terminator, std::string &text)
+bool TextFile::readUntil(char terminator, std::string_view &field)
 {
     if (m_fd < 0 || m_writing) {
         fail(EBADF);
@@ -234,23 +279,12 @@ bool TextFile::readUntil(char terminator, std::string &text)
     if (const int error = IoFault::check(Op::Read)) {
         fail(error);
     }
-    while (fillBuffer()) {
-        const char *begin = m_buffer.data() + m_pos;
-        const std::size_t size = m_buffer.size() - m_pos;
-        const char *found = static_cast<const char *>(std::memchr(begin, terminator, size));
-        const char *endOfFile = static_cast<const char *>(std::memchr(begin, EofByte, found ? std::size_t(found - begin) : size));
-        const char *stop = endOfFile ? endOfFile : found ? found : begin + size;
-        text.append(begin, stop);
-        m_pos += std::size_t(stop - begin);
-        if (endOfFile) {
-            return false;
-        }
-        if (found) {
-            ++m_pos;
-            return true;
-        }
-    }
-    return false;
+    const char *begin = m_content.data.get() + m_pos;
+    const std::size_t left = m_end - m_pos;
+    const char *found = static_cast<const char *>(std::memchr(begin, terminator, left));
+    field = std::string_view(begin, found ? std::size_t(found - begin) : left);
+    m_pos += field.size() + (found ? 1 : 0);
+    return found != nullptr;
 }
 
 void TextFile::rewrite()
@@ -310,7 +344,7 @@ void TextFile::flushPending()
     }
 }
 
-void TextFile::writeLine(std::string_view text)
+void TextFile::writeLine(std::initializer_list<std::string_view> parts)
 {
     if (m_fd < 0 || !m_writing) {
         fail(EBADF);
@@ -318,7 +352,9 @@ void TextFile::writeLine(std::string_view text)
     if (const int error = IoFault::check(Op::Write)) {
         fail(error);
     }
-    m_pending.append(text);
+    for (const std::string_view part : parts) {
+        m_pending.append(part);
+    }
     m_pending.append("\r\n");
     if (m_pending.size() >= BufferSize) {
         flushPending();

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "ByteBlock.h"
+
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
-// A text file of the run-time library: read through a buffer, a byte or a
-// field at a time with the 0x1A end-of-file rule, written one line at a
-// time, every step checked and raising EInOutError. Writing never
-// touches the named file until close(): the lines go to an unnamed file in
-// the same directory, which close() syncs, links in under a temporary name
-// and renames over the named file, so a failure or a crash leaves either the
-// old file or the new one, whole, and a killed save leaves nothing behind.
-// Where the file system has no unnamed files, the temporary file is named
-// from the start.
+// A text file of the run-time library: read whole into memory when opened,
+// then taken a byte or a field at a time with the 0x1A end-of-file rule;
+// written one line at a time through a buffer; every step checked and
+// raising EInOutError. Writing never touches the named file until close():
+// the lines go to an unnamed file in the same directory, which close()
+// syncs, links in under a temporary name and renames over the named file,
+// so a failure or a crash leaves either the old file or the new one, whole,
+// and a killed save leaves nothing behind. Where the file system has no
+// unnamed files, the temporary file is named from the start.
 class TextFile
 {
 public:
@@ -27,25 +30,30 @@ public:
     void assign(std::string name);
     const std::string &name() const { return m_name; }
 
-    // Opens the named file for reading; a file left open is closed first.
+    // Opens the named file for reading and reads it whole; a file left open
+    // is closed first.
     void reset();
+    // The bytes reset() read; the views readUntil() gives lie in them.
+    const ByteBlock &content() const { return m_content; }
     // True when no byte is left or the next byte is 0x1A.
     bool eof();
-    // True when the next byte is 0x1A: the end of the file for a reader,
-    // though bytes may follow it.
-    bool atEndMark();
+    // True when the next byte is a 0x1A with bytes behind it: the end of the
+    // file for a reader, though it is not the end of the file's bytes.
+    bool bytesBehindEndMark();
     // Reads the next byte only when it is `byte`; true when it was.
     bool skip(char byte);
-    // Reads up to and including `terminator`, appending the bytes before it
-    // to `text`; false when the end of the file comes first.
-    bool readUntil(char terminator, std::string &text);
+    // Reads up to and including `terminator`; `field` is the bytes before
+    // it. False when the end of the file comes first; `field` is then the
+    // bytes up to that end.
+    bool readUntil(char terminator, std::string_view &field);
 
     // Starts a new content for the named file; a file left open is closed
     // first. An existing file that may not be written, or that has no write
     // permission for anyone, refuses here.
     void rewrite();
-    // Writes the text and CR LF.
-    void writeLine(std::string_view text);
+    // Writes the text, or the parts one after the other, and CR LF.
+    void writeLine(std::string_view text) { writeLine({text}); }
+    void writeLine(std::initializer_list<std::string_view> parts);
 
     // Reading: closes. Writing: flushes, syncs and replaces the named file.
     void close();
@@ -54,17 +62,17 @@ private:
     // Drops an open file without raising; a half-written content is removed.
     void abandon();
     [[noreturn]] void fail(int errorCode);
-    bool fillBuffer();
+    void readWhole();
     void flushPending();
 
     std::string m_name;
     int m_fd = -1;
     bool m_writing = false;
 
-    static constexpr std::size_t BufferSize = 64 * 1024;
-    std::string m_buffer; // bytes read and not yet taken, from m_pos
-    std::size_t m_pos = 0;
-    bool m_sourceDrained = false;
+    static constexpr std::size_t BufferSize = 256 * 1024; // lines gathered before a write
+    ByteBlock m_content;
+    std::size_t m_pos = 0; // the next byte to take
+    std::size_t m_end = 0; // the first 0x1A byte, or the size: where reading ends
 
     std::string m_target;   // the file close() replaces, symbolic links followed
     std::string m_tempName; // the content being written, once it has a name

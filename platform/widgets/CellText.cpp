@@ -65,7 +65,7 @@ QString cellLine(std::string_view bytes)
     return line;
 }
 
-QString descriptionText(const std::string &bytes)
+QString descriptionText(std::string_view bytes)
 {
     // One pass: QString::replace of a longer by a shorter text is slow on a
     // description of many megabytes.

@@ -21,5 +21,5 @@ QString cellLine(std::string_view bytes);
 
 // A description as a text box shows it, its CR LF as line breaks, and back:
 // the line breaks typed in a box are stored as CR LF.
-QString descriptionText(const std::string &bytes);
+QString descriptionText(std::string_view bytes);
 std::string descriptionBytes(const QString &text);

@@ -236,7 +236,7 @@ void GridView::paintEvent(QPaintEvent *)
             if (highlighted) {
                 painter.fillRect(cell, HighlightColour);
             }
-            const std::string &bytes = m_store.cell(col, row);
+            const std::string_view bytes = m_store.cell(col, row);
             if (!bytes.empty()) {
                 painter.setPen(highlighted ? HighlightTextColour : TextColour);
                 painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0), textFlags, cellLine(bytes));

@@ -1,5 +1,6 @@
 #include "Look.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
@@ -35,7 +36,12 @@ void setTextColour(QWidget *widget, const QColor &colour)
 
 QIcon picture(const QString &name)
 {
-    return QIcon(QStringLiteral(":/pictures/%1.png").arg(name));
+    // Only the size this screen shows is decoded: an icon made from the file
+    // name would decode the @2x picture as well, at the start, for every picture.
+    const bool highDensity = qApp->devicePixelRatio() > 1;
+    QPixmap pixmap(QStringLiteral(":/pictures/%1%2.png").arg(name, highDensity ? QStringLiteral("@2x") : QString()));
+    pixmap.setDevicePixelRatio(highDensity ? 2 : 1);
+    return QIcon(pixmap);
 }
 
 QIcon programIcon()

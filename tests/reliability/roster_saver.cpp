@@ -63,7 +63,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "roster_saver: row %d is not of generation %d\n", row, generation - 1);
             return 2;
         }
-        replacePlayer(row, grid.cell(0, row), grid.cell(1, row), icq, grid.cell(3, row));
+        replacePlayer(row, std::string(grid.cell(0, row)), std::string(grid.cell(1, row)), icq,
+                      std::string(grid.cell(3, row)));
     }
     const int added = records + 1;
     addPlayer("Player " + std::to_string(added), categoryName(added % 6), icq, "about player " + std::to_string(added));
