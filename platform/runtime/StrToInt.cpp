@@ -22,7 +22,11 @@ int hexDigit(char c)
 
 std::int32_t StrToInt(std::string_view text)
 {
-    const auto invalid = [&text] { return EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
+    const auto invalid = [&text] {
+        std::string message = "'";
+        message.append(text).append("' is not a valid integer value");
+        return EConvertError(message);
+    };
 
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos) {
