@@ -217,7 +217,8 @@ public:
             state.counters["floor_ms"] = floorMs;
             state.counters["ratio"] = ms / floorMs;
         }
-        tableRows().push_back({operation, m_records, ms, floorName, floorMs, double(m_peak) / 1e6, double(m_fileBytes) / 1e6});
+        tableRows().push_back(
+            {operation, m_records, ms, floorName, floorMs, double(m_peak) / 1e6, double(m_fileBytes) / 1e6});
     }
 
 private:
@@ -234,7 +235,8 @@ inline void printTable()
     std::printf("%-24s %8s %11s  %-14s %10s %7s %11s %9s %8s\n", "operation", "records", "median ms", "floor",
                 "floor ms", "ratio", "ns/record", "peak MB", "file MB");
     for (const TableRow &row : tableRows()) {
-        std::printf("%-24s %8d %11.3f  %-14s ", row.operation.c_str(), row.records, row.milliseconds, row.floorName.c_str());
+        std::printf("%-24s %8d %11.3f  %-14s ", row.operation.c_str(), row.records, row.milliseconds,
+                    row.floorName.c_str());
         if (row.floorName.empty()) {
             std::printf("%10s %7s ", "-", "-");
         } else {

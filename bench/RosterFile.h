@@ -13,10 +13,11 @@
 inline std::string rosterFile(int records)
 {
     static constexpr std::string_view Words[] = {
-        "the", "a", "of", "and", "met", "at", "bank", "fountain", "guild", "house", "fight", "thief", "mage",
-        "warrior", "healer", "smith", "dragon", "orc", "gold", "sword", "spell", "recall", "gate", "vendor",
-        "friend", "enemy", "forest", "dungeon", "harbor", "tavern", "castle", "often", "never", "killed",
-        "looted", "helped", "honest", "liar", "rich", "newbie", "veteran", "evening", "weekend", "legendary",
+        "the",     "a",      "of",     "and",    "met",     "at",      "bank",    "fountain",  "guild",
+        "house",   "fight",  "thief",  "mage",   "warrior", "healer",  "smith",   "dragon",    "orc",
+        "gold",    "sword",  "spell",  "recall", "gate",    "vendor",  "friend",  "enemy",     "forest",
+        "dungeon", "harbor", "tavern", "castle", "often",   "never",   "killed",  "looted",    "helped",
+        "honest",  "liar",   "rich",   "newbie", "veteran", "evening", "weekend", "legendary",
     };
     static constexpr std::string_view High[] = {"\xE9", "\xF6", "\xDF", "\xC3\xA9", "\xE2\x82\xAC"};
     static constexpr std::string_view NameBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 _-'.";

@@ -79,7 +79,8 @@ void keyAndClick(benchmark::State &state, int records, bool click)
         }
         samples.time(state, [&] {
             if (click) {
-                QTest::mouseClick(grid->cellArea(), Qt::LeftButton, {}, grid->cellRect({1, grid->topRow() + 2}).center());
+                QTest::mouseClick(grid->cellArea(), Qt::LeftButton, {},
+                                  grid->cellRect({1, grid->topRow() + 2}).center());
             } else {
                 QTest::keyClick(grid, Qt::Key_PageDown);
             }

@@ -123,8 +123,8 @@ void add(benchmark::State &state, int records)
     std::vector<Record> added;
     for (int row = 1; row <= records; ++row) {
         const GridStore &grid = source.grid;
-        added.push_back({std::string(grid.cell(0, row)), std::string(grid.cell(1, row)),
-                         std::string(grid.cell(2, row)), std::string(grid.cell(3, row))});
+        added.push_back({std::string(grid.cell(0, row)), std::string(grid.cell(1, row)), std::string(grid.cell(2, row)),
+                         std::string(grid.cell(3, row))});
     }
     const std::string &bytes = rosterBytes(records);
     BareRoster roster;

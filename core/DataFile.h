@@ -14,7 +14,7 @@ inline const std::string DataFileName = "Pelloran.dat";
 struct LoadDamage
 {
     bool damaged = false;
-    std::string keptAs; // the name the original was kept under, once kept
+    std::string keptAs;  // the name the original was kept under, once kept
     FileIdentity loaded; // the file as loaded, created or last saved
 };
 extern LoadDamage Damage;

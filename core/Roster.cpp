@@ -19,7 +19,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-void writeRow(int row, std::string_view name, std::string_view category, std::string_view icq, std::string_view description)
+void writeRow(int row, std::string_view name, std::string_view category, std::string_view icq,
+              std::string_view description)
 {
     GridStore &grid = *Roster.PlayerGrid;
     grid.setCell(0, row, name);

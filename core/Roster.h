@@ -19,7 +19,7 @@ struct RosterControls
 {
     GridStore *PlayerGrid = nullptr;
     std::function<void(std::string_view)> setDescription; // the main window's Description
-    std::vector<std::string> categories; // the editor's ComboBox1 items, in order
+    std::vector<std::string> categories;                  // the editor's ComboBox1 items, in order
 };
 extern RosterControls Roster;
 

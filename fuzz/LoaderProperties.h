@@ -173,8 +173,8 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
             return "row " + std::to_string(row) + " does not show the record read from the file";
         }
         if (!record.name.empty()) {
-            expectedSave += record.name + "," + std::to_string(index) + "," + record.icq + "," + record.description
-                + "\xFF\r\n";
+            expectedSave +=
+                record.name + "," + std::to_string(index) + "," + record.icq + "," + record.description + "\xFF\r\n";
         }
     }
     if (converted != allConvert) {

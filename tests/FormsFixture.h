@@ -39,8 +39,8 @@ inline QByteArray numberedFile(int count)
 {
     QByteArray file = savedHeader;
     for (int k = 1; k <= count; ++k) {
-        file += "Player " + QByteArray::number(k) + ',' + QByteArray::number((k - 1) % 6) + ','
-            + QByteArray::number(k) + "000,about " + QByteArray::number(k) + "\xFF\r\n";
+        file += "Player " + QByteArray::number(k) + ',' + QByteArray::number((k - 1) % 6) + ',' + QByteArray::number(k)
+            + "000,about " + QByteArray::number(k) + "\xFF\r\n";
     }
     return file;
 }

@@ -40,9 +40,9 @@ void tst_About::aboutText()
     const QString before = Form3->AboutInfo->toPlainText();
     const QStringList lines = before.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 14);
-    QCOMPARE(lines.mid(0, 4), (QStringList{QString(), QStringLiteral("This Program was designed to keep record"),
-                                           QStringLiteral("of players stats for the game Ultima Online."),
-                                           QString()}));
+    QCOMPARE(lines.mid(0, 4),
+             (QStringList{QString(), QStringLiteral("This Program was designed to keep record"),
+                          QStringLiteral("of players stats for the game Ultima Online."), QString()}));
     // Eight credit lines in groups of three, two and three, one empty line
     // between groups.
     QString shape;
@@ -73,7 +73,8 @@ void tst_About::roundsLeaveMainWindowEnabled()
     Forms forms(QByteArray{});
     QPoint firstPlace;
     for (int round = 1; round <= 4; ++round) {
-        QVERIFY2(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")), qPrintable(QString::number(round)));
+        QVERIFY2(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")),
+                 qPrintable(QString::number(round)));
         QVERIFY(Form3->isVisible());
         QVERIFY(!Form1->isEnabled());
         QCOMPARE(Form3->versionlbl->text(), QStringLiteral("Version: 1.0 [20/03/98]"));

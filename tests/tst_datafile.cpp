@@ -73,10 +73,11 @@ void tst_DataFile::load_data()
     QTest::newRow("one record") << header + bob << 2 << 0 << justBob << false << QByteArray();
     QTest::newRow("any header text") << "whatever it says\r\n" + bob << 2 << 0 << justBob << false << QByteArray();
     QTest::newRow("description with CR LF and commas")
-        << header + "Ann,2,none,line one\r\nline, two\xFF\r\n" << 2 << 0
-        << QByteArrayList{"Ann|Guild Member|none|line one\r\nline, two"} << false << QByteArray();
-    QTest::newRow("LF-only line ends") << QByteArray("Korvendel 1.0 data file.\nBob,1,555,a\xFF\nAnn,3,9,b\xFF\n") << 3 << 0
-                                       << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"} << false << QByteArray();
+        << header + "Ann,2,none,line one\r\nline, two\xFF\r\n"
+        << 2 << 0 << QByteArrayList{"Ann|Guild Member|none|line one\r\nline, two"} << false << QByteArray();
+    QTest::newRow("LF-only line ends") << QByteArray("Korvendel 1.0 data file.\nBob,1,555,a\xFF\nAnn,3,9,b\xFF\n") << 3
+                                       << 0 << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"} << false
+                                       << QByteArray();
     QTest::newRow("CR-only line ends") << header + "Bob,1,555,a\xFF\rAnn,3,9,b\xFF\r" << 3 << 0
                                        << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"} << false << QByteArray();
     QTest::newRow("no line end after the last record")
@@ -85,30 +86,41 @@ void tst_DataFile::load_data()
     QTest::newRow("cut in the name") << header + bob + "An" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("cut in the category") << header + bob + "Ann,2" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("cut in the ICQ number") << header + bob + "Ann,2,12" << 2 << 0 << justBob << true << QByteArray();
-    QTest::newRow("cut in the description") << header + bob + "Ann,2,12,tall" << 2 << 0 << justBob << true << QByteArray();
-    QTest::newRow("stray bytes after the last record") << header + bob + "\r\n" << 2 << 0 << justBob << true << QByteArray();
+    QTest::newRow("cut in the description")
+        << header + bob + "Ann,2,12,tall" << 2 << 0 << justBob << true << QByteArray();
+    QTest::newRow("stray bytes after the last record") << header + bob + "\r\n"
+                                                       << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("stray bytes, no record") << header + "xyz" << 1 << 1 << none << true << QByteArray();
-    QTest::newRow("0x1A inside a field") << header + bob + "Ann,2,1\x1A" "2,x\xFF\r\n" << 2 << 0 << justBob << true << QByteArray();
-    QTest::newRow("records behind a 0x1A byte") << header + bob + "\x1A" "Ann,2,none,x\xFF\r\n" << 2 << 0 << justBob << true
-                                                << QByteArray();
+    QTest::newRow("0x1A inside a field") << header + bob
+            + "Ann,2,1\x1A"
+              "2,x\xFF\r\n" << 2 << 0 << justBob
+                                         << true << QByteArray();
+    QTest::newRow("records behind a 0x1A byte") << header + bob
+            + "\x1A"
+              "Ann,2,none,x\xFF\r\n" << 2 << 0 << justBob
+                                                << true << QByteArray();
     QTest::newRow("a lone 0x1A at the very end") << header + bob + "\x1A" << 2 << 0 << justBob << false << QByteArray();
     QTest::newRow("two 0x1A at the end") << header + bob + "\x1A\x1A" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("0x1A first") << QByteArray("\x1A") + header + bob << 1 << 1 << none << true << QByteArray();
     QTest::newRow("no line feed") << QByteArray("Korvendel 1.0 data file.") << 1 << 1 << none << true << QByteArray();
     QTest::newRow("empty file") << QByteArray() << 1 << 1 << none << false << QByteArray();
     QTest::newRow("category -1 and out of range")
-        << header + "Bob,-1,555,a\xFF\r\nAnn,6,9,b\xFF\r\n" << 3 << 0 << QByteArrayList{"Bob||555|a", "Ann||9|b"} << false
-        << QByteArray();
-    QTest::newRow("category in hex") << header + "Bob,$4,555,a\xFF\r\n" << 2 << 0 << QByteArrayList{"Bob|Origin People|555|a"}
-                                     << false << QByteArray();
+        << header + "Bob,-1,555,a\xFF\r\nAnn,6,9,b\xFF\r\n"
+        << 3 << 0 << QByteArrayList{"Bob||555|a", "Ann||9|b"} << false << QByteArray();
+    QTest::newRow("category in hex") << header + "Bob,$4,555,a\xFF\r\n"
+                                     << 2 << 0 << QByteArrayList{"Bob|Origin People|555|a"} << false << QByteArray();
     QTest::newRow("category that does not convert, fill goes on")
-        << header + "Bob,x1,555,a\xFF\r\nAnn,3,9,b\xFF\r\nCy,,7,c\xFF\r\n" << 4 << 0
-        << QByteArrayList{"Bob||555|a", "Ann|NPC|9|b", "Cy||7|c"} << true << QByteArray("'x1' is not a valid integer value");
+        << header + "Bob,x1,555,a\xFF\r\nAnn,3,9,b\xFF\r\nCy,,7,c\xFF\r\n"
+        << 4 << 0 << QByteArrayList{"Bob||555|a", "Ann|NPC|9|b", "Cy||7|c"} << true
+        << QByteArray("'x1' is not a valid integer value");
     QTest::newRow("empty name is shown") << header + ",0,none,nameless\xFF\r\n" + bob << 3 << 0
-                                         << QByteArrayList{"|Enemy|none|nameless", "Bob|Friend|555|met at the bank"} << false
-                                         << QByteArray();
-    QTest::newRow("Windows-1252 bytes kept") << header + "Ren\xE9" ",5,\x80\x80,caf\xE9\xFF\r\n" << 2 << 0
-                                             << QByteArrayList{"Ren\xE9|P-Killer|\x80\x80|caf\xE9"} << false << QByteArray();
+                                         << QByteArrayList{"|Enemy|none|nameless", "Bob|Friend|555|met at the bank"}
+                                         << false << QByteArray();
+    QTest::newRow("Windows-1252 bytes kept")
+        << header
+            + "Ren\xE9"
+              ",5,\x80\x80,caf\xE9\xFF\r\n"
+        << 2 << 0 << QByteArrayList{"Ren\xE9|P-Killer|\x80\x80|caf\xE9"} << false << QByteArray();
 }
 
 void tst_DataFile::load()
@@ -138,7 +150,8 @@ void tst_DataFile::loadGrowsPastTheTable()
     RosterFixture roster;
     QByteArray file = header;
     for (int i = 1; i <= 150; ++i) {
-        file += "P" + QByteArray::number(i) + "," + QByteArray::number(i % 6) + ",n" + QByteArray::number(i) + ",d\xFF\r\n";
+        file +=
+            "P" + QByteArray::number(i) + "," + QByteArray::number(i % 6) + ",n" + QByteArray::number(i) + ",d\xFF\r\n";
     }
     writeBytes("Pelloran.dat", file);
     QCOMPARE(loadAndFill(), QByteArray());
@@ -163,8 +176,7 @@ void tst_DataFile::save()
     }
     roster.grid->setCell(0, 6, "Beyond NextRow");
     SaveDataFile();
-    QCOMPARE(readBytes("Pelloran.dat"),
-             header + bob + "Ann,2,none,a\r\nb, c\xFF\r\n" + "Cy,-1,7,\xFF\r\n");
+    QCOMPARE(readBytes("Pelloran.dat"), header + bob + "Ann,2,none,a\r\nb, c\xFF\r\n" + "Cy,-1,7,\xFF\r\n");
     QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
 }
 

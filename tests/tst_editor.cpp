@@ -105,20 +105,39 @@ void tst_Editor::shows_data()
     QTest::addColumn<QString>("memo");
 
     QTest::newRow("New: empty, Enemy") << "new" << QPoint(0, 2) << QPoint(0, 2) << QByteArray() << "New Character"
-                                       << "" << "" << "Enemy" << "";
-    QTest::newRow("Edit: the row's fields") << "edit" << QPoint(0, 2) << QPoint(0, 2) << QByteArray()
-                                            << "Edit Character" << "Bob" << "222" << "Guild Member"
-                                            << "second line\nthird, with comma";
-    QTest::newRow("Edit: category in another case") << "edit" << QPoint(1, 1) << QPoint(1, 1)
-                                                    << QByteArray("fRIEND") << "Edit Character" << "Ann"
-                                                    << "111" << "Friend" << "first";
+                                       << ""
+                                       << ""
+                                       << "Enemy"
+                                       << "";
+    QTest::newRow("Edit: the row's fields")
+        << "edit" << QPoint(0, 2) << QPoint(0, 2) << QByteArray() << "Edit Character"
+        << "Bob"
+        << "222"
+        << "Guild Member"
+        << "second line\nthird, with comma";
+    QTest::newRow("Edit: category in another case")
+        << "edit" << QPoint(1, 1) << QPoint(1, 1) << QByteArray("fRIEND") << "Edit Character"
+        << "Ann"
+        << "111"
+        << "Friend"
+        << "first";
     QTest::newRow("Edit: no category") << "edit" << QPoint(0, 3) << QPoint(0, 3) << QByteArray() << "Edit Character"
-                                       << "Cid" << "1234567890" << "" << "";
-    QTest::newRow("Edit: category not in the list") << "edit" << QPoint(0, 1) << QPoint(0, 1)
-                                                    << QByteArray("Wizard") << "Edit Character" << "Ann" << "111"
-                                                    << "" << "first";
-    QTest::newRow("Edit: a range's top row") << "edit" << QPoint(3, 3) << QPoint(1, 1) << QByteArray()
-                                             << "Edit Character" << "Ann" << "111" << "Enemy" << "first";
+                                       << "Cid"
+                                       << "1234567890"
+                                       << ""
+                                       << "";
+    QTest::newRow("Edit: category not in the list")
+        << "edit" << QPoint(0, 1) << QPoint(0, 1) << QByteArray("Wizard") << "Edit Character"
+        << "Ann"
+        << "111"
+        << ""
+        << "first";
+    QTest::newRow("Edit: a range's top row")
+        << "edit" << QPoint(3, 3) << QPoint(1, 1) << QByteArray() << "Edit Character"
+        << "Ann"
+        << "111"
+        << "Enemy"
+        << "first";
 }
 
 void tst_Editor::shows()
@@ -167,12 +186,14 @@ void tst_Editor::saveWrites_data()
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Dee" << keep << keep << keep << 4
         << QByteArray("Dee|Enemy|none|") << 5 << 7;
     QTest::newRow("New, every field; Enter in the description")
-        << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Eve" << "5551234" << "NPC"
-        << "line one, with comma\nline two" << 4 << QByteArray("Eve|NPC|5551234|line one, with comma\r\nline two")
-        << 5 << 7;
+        << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Eve"
+        << "5551234"
+        << "NPC"
+        << "line one, with comma\nline two" << 4 << QByteArray("Eve|NPC|5551234|line one, with comma\r\nline two") << 5
+        << 7;
     QTest::newRow("New, blanks kept as typed")
-        << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << " Fay " << " 1 " << keep << keep << 4
-        << QByteArray(" Fay |Enemy| 1 |") << 5 << 7;
+        << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << " Fay "
+        << " 1 " << keep << keep << 4 << QByteArray(" Fay |Enemy| 1 |") << 5 << 7;
     QTest::newRow("New, a name of blanks only is a name")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "   " << keep << keep << keep << 4
         << QByteArray("   |Enemy|none|") << 5 << 7;
@@ -182,12 +203,10 @@ void tst_Editor::saveWrites_data()
     QTest::newRow("New without a data file: row 1")
         << QByteArray() << "new" << QPoint(0, 3) << QPoint(0, 3) << "Hal" << keep << keep << keep << 1
         << QByteArray("Hal|Enemy|none|") << 2 << 7;
-    QTest::newRow("Edit, new ICQ number")
-        << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "999" << keep << keep << 1
-        << QByteArray("Ann|Enemy|999|first") << 4 << 7;
-    QTest::newRow("Edit, ICQ emptied: none")
-        << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "" << keep << keep << 1
-        << QByteArray("Ann|Enemy|none|first") << 4 << 7;
+    QTest::newRow("Edit, new ICQ number") << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "999"
+                                          << keep << keep << 1 << QByteArray("Ann|Enemy|999|first") << 4 << 7;
+    QTest::newRow("Edit, ICQ emptied: none") << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << ""
+                                             << keep << keep << 1 << QByteArray("Ann|Enemy|none|first") << 4 << 7;
     QTest::newRow("Edit, no category stays empty")
         << threeRecords << "edit" << QPoint(2, 3) << QPoint(2, 3) << keep << keep << keep << "x" << 3
         << QByteArray("Cid||1234567890|x") << 4 << 7;
@@ -259,17 +278,37 @@ void tst_Editor::saveRefused_data()
     const QString sub(QChar(0x1A));
     const QString noName = QStringLiteral("You have no name for this character");
     const QString eof = QStringLiteral("A player's fields cannot contain the control character 1A (hex)");
-    QTest::newRow("no name, Enter") << "new" << "" << "42" << "notes" << int(Qt::Key_Return) << noName;
-    QTest::newRow("no name, Esc") << "new" << "" << "" << "" << int(Qt::Key_Escape) << noName;
-    QTest::newRow("name emptied in Edit") << "edit" << "" << "42" << "notes" << int(Qt::Key_Enter) << noName;
-    QTest::newRow("comma in the name") << "new" << "Ann, Bob" << "1" << "" << int(Qt::Key_Return)
-                                       << "A player's name cannot contain a comma";
-    QTest::newRow("comma in the ICQ number") << "edit" << "Ann" << "1,2" << "x" << int(Qt::Key_Escape)
-                                             << "An ICQ number cannot contain a comma";
-    QTest::newRow("U+001A in the name") << "new" << "A" + sub + "B" << "" << "" << int(Qt::Key_Return) << eof;
-    QTest::newRow("U+001A in the ICQ number") << "new" << "Ann" << "1" + sub << "" << int(Qt::Key_Return) << eof;
-    QTest::newRow("U+001A in the description") << "edit" << "Ann" << "1" << "one" + sub + "two"
-                                               << int(Qt::Key_Return) << eof;
+    QTest::newRow("no name, Enter") << "new"
+                                    << ""
+                                    << "42"
+                                    << "notes" << int(Qt::Key_Return) << noName;
+    QTest::newRow("no name, Esc") << "new"
+                                  << ""
+                                  << ""
+                                  << "" << int(Qt::Key_Escape) << noName;
+    QTest::newRow("name emptied in Edit") << "edit"
+                                          << ""
+                                          << "42"
+                                          << "notes" << int(Qt::Key_Enter) << noName;
+    QTest::newRow("comma in the name") << "new"
+                                       << "Ann, Bob"
+                                       << "1"
+                                       << "" << int(Qt::Key_Return) << "A player's name cannot contain a comma";
+    QTest::newRow("comma in the ICQ number") << "edit"
+                                             << "Ann"
+                                             << "1,2"
+                                             << "x" << int(Qt::Key_Escape) << "An ICQ number cannot contain a comma";
+    QTest::newRow("U+001A in the name") << "new"
+                                        << "A" + sub + "B"
+                                        << ""
+                                        << "" << int(Qt::Key_Return) << eof;
+    QTest::newRow("U+001A in the ICQ number") << "new"
+                                              << "Ann"
+                                              << "1" + sub << "" << int(Qt::Key_Return) << eof;
+    QTest::newRow("U+001A in the description") << "edit"
+                                               << "Ann"
+                                               << "1"
+                                               << "one" + sub + "two" << int(Qt::Key_Return) << eof;
 }
 
 void tst_Editor::saveRefused()
@@ -316,12 +355,30 @@ void tst_Editor::icqLimit_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("typed: the ninth refused") << "new" << "123456789" << "" << "12345678";
-    QTest::newRow("pasted: nine refused") << "new" << "" << "123456789" << "";
-    QTest::newRow("pasted past eight refused") << "new" << "12345" << "6789" << "12345";
-    QTest::newRow("pasted up to eight") << "new" << "12345" << "678" << "12345678";
-    QTest::newRow("loaded ten: shown, typing refused") << "edit" << "1" << "" << "1234567890";
-    QTest::newRow("loaded ten: pasting refused") << "edit" << "" << "12" << "1234567890";
+    QTest::newRow("typed: the ninth refused") << "new"
+                                              << "123456789"
+                                              << ""
+                                              << "12345678";
+    QTest::newRow("pasted: nine refused") << "new"
+                                          << ""
+                                          << "123456789"
+                                          << "";
+    QTest::newRow("pasted past eight refused") << "new"
+                                               << "12345"
+                                               << "6789"
+                                               << "12345";
+    QTest::newRow("pasted up to eight") << "new"
+                                        << "12345"
+                                        << "678"
+                                        << "12345678";
+    QTest::newRow("loaded ten: shown, typing refused") << "edit"
+                                                       << "1"
+                                                       << ""
+                                                       << "1234567890";
+    QTest::newRow("loaded ten: pasting refused") << "edit"
+                                                 << ""
+                                                 << "12"
+                                                 << "1234567890";
 }
 
 void tst_Editor::icqLimit()
@@ -344,7 +401,8 @@ void tst_Editor::icqLimit()
 
     clickOn(Form2->SpeedButton1);
     const int row = mode == QLatin1String("new") ? 4 : 3;
-    QCOMPARE(QString::fromStdString(std::string(grid().cell(2, row))), shown.isEmpty() ? QStringLiteral("none") : shown);
+    QCOMPARE(QString::fromStdString(std::string(grid().cell(2, row))),
+             shown.isEmpty() ? QStringLiteral("none") : shown);
 }
 
 void tst_Editor::closeLeavesRoster_data()
@@ -405,8 +463,8 @@ void tst_Editor::loadedBytesKept_data()
 
     const QByteArray loaded = "Jos\xE9,3,none,caf\xE9 au lait\r\n2 \x80\xFF\r\n";
     QTest::newRow("saved unchanged") << QString() << QString() << loaded;
-    QTest::newRow("ICQ changed, the rest kept") << QString() << "777"
-                                                << QByteArray("Jos\xE9,3,777,caf\xE9 au lait\r\n2 \x80\xFF\r\n");
+    QTest::newRow("ICQ changed, the rest kept")
+        << QString() << "777" << QByteArray("Jos\xE9,3,777,caf\xE9 au lait\r\n2 \x80\xFF\r\n");
     QTest::newRow("name retyped: UTF-8") << QStringLiteral("Josè") << QString()
                                          << QByteArray("Jos\xC3\xA8,3,none,caf\xE9 au lait\r\n2 \x80\xFF\r\n");
 }

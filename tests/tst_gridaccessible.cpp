@@ -114,10 +114,7 @@ private slots:
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
         QVERIFY(QAccessible::isActive());
     }
-    void init()
-    {
-        heard.clear();
-    }
+    void init() { heard.clear(); }
 
     void tableReadsTheStore_data();
     void tableReadsTheStore();
@@ -196,10 +193,10 @@ void tst_GridAccessible::cellsReadAsPainted_data()
     QTest::newRow("UTF-8") << QByteArray("Zo\xC3\xAB,1,7,caf\xC3\xA9") << QStringList{"Zoë", "Friend", "7", "café"};
     QTest::newRow("Windows-1252") << QByteArray("Jos\xE9,2,8,\x93quoted\x94")
                                   << QStringList{"José", "Guild Member", "8", "“quoted”"};
-    QTest::newRow("line breaks as blanks") << QByteArray("Ann,3,9,one\r\ntwo\nthree")
-                                           << QStringList{"Ann", "NPC", "9", "one two three"};
-    QTest::newRow("long description cut as painted")
-        << QByteArray("Bob,4,10,") + QByteArray(300, 'x') << QStringList{"Bob", "Origin People", "10", QString(256, 'x')};
+    QTest::newRow("line breaks as blanks")
+        << QByteArray("Ann,3,9,one\r\ntwo\nthree") << QStringList{"Ann", "NPC", "9", "one two three"};
+    QTest::newRow("long description cut as painted") << QByteArray("Bob,4,10,") + QByteArray(300, 'x')
+                                                     << QStringList{"Bob", "Origin People", "10", QString(256, 'x')};
 }
 
 void tst_GridAccessible::cellsReadAsPainted()

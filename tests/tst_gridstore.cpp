@@ -126,16 +126,24 @@ void tst_GridStore::keys_data()
     using K = GridStore::Key;
     // A grid of 20 rows, rows 4 to 8 visible under the header.
     QTest::newRow("down") << Cell{1, 2} << int(K::Down) << false << false << Cell{1, 3} << Cell{1, 3} << true;
-    QTest::newRow("shift+down keeps anchor") << Cell{1, 2} << int(K::Down) << true << false << Cell{1, 3} << Cell{1, 2} << true;
-    QTest::newRow("up stops at row 1") << Cell{0, 1} << int(K::Up) << false << false << Cell{0, 1} << Cell{0, 1} << false;
-    QTest::newRow("left stops at column 0") << Cell{0, 3} << int(K::Left) << false << false << Cell{0, 3} << Cell{0, 3} << false;
+    QTest::newRow("shift+down keeps anchor")
+        << Cell{1, 2} << int(K::Down) << true << false << Cell{1, 3} << Cell{1, 2} << true;
+    QTest::newRow("up stops at row 1") << Cell{0, 1} << int(K::Up) << false << false << Cell{0, 1} << Cell{0, 1}
+                                       << false;
+    QTest::newRow("left stops at column 0")
+        << Cell{0, 3} << int(K::Left) << false << false << Cell{0, 3} << Cell{0, 3} << false;
     QTest::newRow("right") << Cell{2, 3} << int(K::Right) << false << false << Cell{3, 3} << Cell{3, 3} << true;
-    QTest::newRow("down stops at last row") << Cell{0, 19} << int(K::Down) << false << false << Cell{0, 19} << Cell{0, 19} << false;
+    QTest::newRow("down stops at last row")
+        << Cell{0, 19} << int(K::Down) << false << false << Cell{0, 19} << Cell{0, 19} << false;
     QTest::newRow("page down") << Cell{0, 4} << int(K::PageDown) << false << false << Cell{0, 9} << Cell{0, 9} << true;
-    QTest::newRow("page down clamps") << Cell{0, 17} << int(K::PageDown) << false << false << Cell{0, 19} << Cell{0, 19} << true;
-    QTest::newRow("page up clamps") << Cell{0, 3} << int(K::PageUp) << false << false << Cell{0, 1} << Cell{0, 1} << true;
-    QTest::newRow("ctrl+page up: top visible row") << Cell{2, 7} << int(K::PageUp) << false << true << Cell{2, 4} << Cell{2, 4} << true;
-    QTest::newRow("ctrl+page down: last visible row") << Cell{2, 5} << int(K::PageDown) << false << true << Cell{2, 8} << Cell{2, 8} << true;
+    QTest::newRow("page down clamps") << Cell{0, 17} << int(K::PageDown) << false << false << Cell{0, 19} << Cell{0, 19}
+                                      << true;
+    QTest::newRow("page up clamps") << Cell{0, 3} << int(K::PageUp) << false << false << Cell{0, 1} << Cell{0, 1}
+                                    << true;
+    QTest::newRow("ctrl+page up: top visible row")
+        << Cell{2, 7} << int(K::PageUp) << false << true << Cell{2, 4} << Cell{2, 4} << true;
+    QTest::newRow("ctrl+page down: last visible row")
+        << Cell{2, 5} << int(K::PageDown) << false << true << Cell{2, 8} << Cell{2, 8} << true;
     QTest::newRow("home") << Cell{3, 6} << int(K::Home) << false << false << Cell{0, 6} << Cell{0, 6} << true;
     QTest::newRow("end") << Cell{0, 6} << int(K::End) << false << false << Cell{3, 6} << Cell{3, 6} << true;
     QTest::newRow("ctrl+home") << Cell{3, 6} << int(K::Home) << false << true << Cell{0, 1} << Cell{0, 1} << true;
@@ -253,7 +261,8 @@ void tst_GridStore::adoptedRows()
     grid.setObserver(&observer);
     grid.setCell(0, 0, "Players Name");
     const GridStore::Span friendName = grid.keep("Friend");
-    auto [bytes, rows] = loaded({{"Bob", "1", "555", "met at the bank"}, {"Ann", "2", "none", ""}, {"Cy", "", "7", "x"}});
+    auto [bytes, rows] =
+        loaded({{"Bob", "1", "555", "met at the bank"}, {"Ann", "2", "none", ""}, {"Cy", "", "7", "x"}});
     rows[0][1] = rows[1][1] = friendName;
     grid.adoptRows(1, std::move(bytes), std::move(rows));
     QCOMPARE(observer.cells.back(), (std::pair<int, int>{1, 3}));

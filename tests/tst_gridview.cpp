@@ -101,20 +101,27 @@ void tst_GridView::selectionRules_data()
     QTest::newRow("Down") << "Down" << QPoint(0, 1) << 1 << QPoint(0, 2) << QPoint(0, 2) << QPoint(0, 2) << 1 << 0;
     QTest::newRow("Shift+Down keeps the anchor")
         << "Shift+Down" << QPoint(0, 2) << 1 << QPoint(0, 3) << QPoint(0, 2) << QPoint(0, 3) << 1 << 0;
-    QTest::newRow("Up stops under the header") << "Up" << QPoint(1, 1) << 1 << QPoint(1, 1) << QPoint(1, 1) << none << 1 << 0;
+    QTest::newRow("Up stops under the header")
+        << "Up" << QPoint(1, 1) << 1 << QPoint(1, 1) << QPoint(1, 1) << none << 1 << 0;
     QTest::newRow("Left at column 0") << "Left" << QPoint(0, 3) << 1 << QPoint(0, 3) << QPoint(0, 3) << none << 1 << 0;
     QTest::newRow("Ctrl+Right acts as Right")
         << "Ctrl+Right" << QPoint(1, 2) << 1 << QPoint(2, 2) << QPoint(2, 2) << QPoint(2, 2) << 1 << 0;
-    QTest::newRow("Ctrl+Down only scrolls") << "Ctrl+Down" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 2 << 0;
-    QTest::newRow("Ctrl+Up only scrolls") << "Ctrl+Up" << QPoint(0, 5) << 3 << QPoint(0, 5) << QPoint(0, 5) << none << 2 << 0;
+    QTest::newRow("Ctrl+Down only scrolls")
+        << "Ctrl+Down" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 2 << 0;
+    QTest::newRow("Ctrl+Up only scrolls")
+        << "Ctrl+Up" << QPoint(0, 5) << 3 << QPoint(0, 5) << QPoint(0, 5) << none << 2 << 0;
     QTest::newRow("End scrolls the last column in")
         << "End" << QPoint(0, 2) << 1 << QPoint(3, 2) << QPoint(3, 2) << QPoint(3, 2) << 1 << 2;
-    QTest::newRow("Home scrolls back") << "Home" << QPoint(3, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << QPoint(0, 2) << 1 << 0;
-    QTest::newRow("Ctrl+Home") << "Ctrl+Home" << QPoint(2, 6) << 2 << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1) << 1 << 0;
-    QTest::newRow("Ctrl+End") << "Ctrl+End" << QPoint(0, 2) << 1 << QPoint(3, 8) << QPoint(3, 8) << QPoint(3, 8) << 4 << 2;
-    QTest::newRow("Shift+Ctrl+End")
-        << "Shift+Ctrl+End" << QPoint(1, 2) << 1 << QPoint(3, 8) << QPoint(1, 2) << QPoint(3, 8) << 4 << 2;
-    QTest::newRow("PageDown") << "PgDown" << QPoint(0, 2) << 1 << QPoint(0, 7) << QPoint(0, 7) << QPoint(0, 7) << 3 << 0;
+    QTest::newRow("Home scrolls back") << "Home" << QPoint(3, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << QPoint(0, 2)
+                                       << 1 << 0;
+    QTest::newRow("Ctrl+Home") << "Ctrl+Home" << QPoint(2, 6) << 2 << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1) << 1
+                               << 0;
+    QTest::newRow("Ctrl+End") << "Ctrl+End" << QPoint(0, 2) << 1 << QPoint(3, 8) << QPoint(3, 8) << QPoint(3, 8) << 4
+                              << 2;
+    QTest::newRow("Shift+Ctrl+End") << "Shift+Ctrl+End" << QPoint(1, 2) << 1 << QPoint(3, 8) << QPoint(1, 2)
+                                    << QPoint(3, 8) << 4 << 2;
+    QTest::newRow("PageDown") << "PgDown" << QPoint(0, 2) << 1 << QPoint(0, 7) << QPoint(0, 7) << QPoint(0, 7) << 3
+                              << 0;
     QTest::newRow("PageDown stops at the last row")
         << "PgDown" << QPoint(1, 6) << 2 << QPoint(1, 8) << QPoint(1, 8) << QPoint(1, 8) << 4 << 0;
     QTest::newRow("PageUp") << "PgUp" << QPoint(1, 7) << 3 << QPoint(1, 2) << QPoint(1, 2) << QPoint(1, 2) << 2 << 0;
@@ -122,20 +129,25 @@ void tst_GridView::selectionRules_data()
         << "Ctrl+PgDown" << QPoint(0, 4) << 3 << QPoint(0, 7) << QPoint(0, 7) << QPoint(0, 7) << 3 << 0;
     QTest::newRow("Ctrl+PageUp: top visible row")
         << "Ctrl+PgUp" << QPoint(0, 6) << 3 << QPoint(0, 3) << QPoint(0, 3) << QPoint(0, 3) << 3 << 0;
-    QTest::newRow("Return moves nothing") << "Return" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
+    QTest::newRow("Return moves nothing")
+        << "Return" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
 
     // Mouse.
-    QTest::newRow("click") << "click 2,3" << QPoint(0, 1) << 1 << QPoint(2, 3) << QPoint(2, 3) << QPoint(2, 3) << 1 << 0;
+    QTest::newRow("click") << "click 2,3" << QPoint(0, 1) << 1 << QPoint(2, 3) << QPoint(2, 3) << QPoint(2, 3) << 1
+                           << 0;
     QTest::newRow("click in a scrolled view")
         << "click 1,6" << QPoint(0, 1) << 3 << QPoint(1, 6) << QPoint(1, 6) << QPoint(1, 6) << 3 << 0;
     QTest::newRow("click on the part-shown column")
         << "click 3,2" << QPoint(0, 1) << 1 << QPoint(3, 2) << QPoint(3, 2) << QPoint(3, 2) << 1 << 2;
-    QTest::newRow("click on the current cell") << "click 0,2" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
-    QTest::newRow("shift-click") << "shift-click 1,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(1, 4) << none << 1 << 0;
+    QTest::newRow("click on the current cell")
+        << "click 0,2" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
+    QTest::newRow("shift-click") << "shift-click 1,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(1, 4) << none << 1
+                                 << 0;
     QTest::newRow("drag") << "drag to 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(2, 4) << none << 1 << 0;
     QTest::newRow("drag past the bottom edge scrolls")
         << "drag to 1,99" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(1, 6) << none << 2 << 0;
-    QTest::newRow("right-click") << "right-click 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
+    QTest::newRow("right-click") << "right-click 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1
+                                 << 0;
     QTest::newRow("double-click second press")
         << "double-click 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
     QTest::newRow("header click") << "click 2,0" << QPoint(0, 3) << 1 << QPoint(0, 3) << QPoint(0, 3) << none << 1 << 0;
@@ -359,7 +371,8 @@ void tst_GridView::cellText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("utf8");
-    QTest::newRow("ASCII") << QByteArray("Bob, met\r\nat the bank") << QStringLiteral("Bob, met\r\nat the bank") << true;
+    QTest::newRow("ASCII") << QByteArray("Bob, met\r\nat the bank") << QStringLiteral("Bob, met\r\nat the bank")
+                           << true;
     QTest::newRow("UTF-8") << QByteArray("Ren\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x89")
                            << QStringLiteral("René € ") + QString::fromUcs4(U"\U0001F409", 1) << true;
     QTest::newRow("1252 e acute") << QByteArray("\xE9") << QStringLiteral("é") << false;

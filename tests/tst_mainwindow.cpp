@@ -120,8 +120,8 @@ void tst_MainWindow::selectionRules_data()
     QTest::addColumn<int>("topRow");
     QTest::addColumn<bool>("menuOpen");
 
-    const auto row = [](const char *name, QPoint start, const char *input, QPoint current, QPoint anchor,
-                        int runs, const char *text, int topRow, bool menu = false) {
+    const auto row = [](const char *name, QPoint start, const char *input, QPoint current, QPoint anchor, int runs,
+                        const char *text, int topRow, bool menu = false) {
         QTest::newRow(name) << start << QString::fromLatin1(input) << current << anchor << runs
                             << QString::fromLatin1(text) << topRow << menu;
     };
@@ -234,18 +234,18 @@ void tst_MainWindow::deleteRules_data()
     QTest::addColumn<QPoint>("anchorAfter");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("2 of 3: the next moves up") << 3 << QPoint(0, 2) << QPoint(0, 2) << 2 << 7 << QPoint(0, 2)
-                                               << QPoint(0, 2) << "about 3";
-    QTest::newRow("last of 3: a blank row") << 3 << QPoint(1, 3) << QPoint(1, 3) << 3 << 7 << QPoint(1, 3)
-                                            << QPoint(1, 3) << "";
-    QTest::newRow("first of 8: the grid shrinks") << 8 << QPoint(0, 1) << QPoint(0, 1) << 1 << 8 << QPoint(0, 1)
-                                                  << QPoint(0, 1) << "about 2";
-    QTest::newRow("last of 8: the current cell moves up") << 8 << QPoint(2, 8) << QPoint(2, 8) << 8 << 8
-                                                          << QPoint(2, 7) << QPoint(2, 7) << "about 7";
-    QTest::newRow("range: its top row goes") << 3 << QPoint(1, 3) << QPoint(0, 2) << 2 << 7 << QPoint(1, 3)
-                                             << QPoint(0, 2) << "about 3";
-    QTest::newRow("range in a shrinking grid collapses") << 8 << QPoint(1, 4) << QPoint(0, 2) << 2 << 8
-                                                         << QPoint(1, 4) << QPoint(1, 4) << "about 5";
+    QTest::newRow("2 of 3: the next moves up")
+        << 3 << QPoint(0, 2) << QPoint(0, 2) << 2 << 7 << QPoint(0, 2) << QPoint(0, 2) << "about 3";
+    QTest::newRow("last of 3: a blank row")
+        << 3 << QPoint(1, 3) << QPoint(1, 3) << 3 << 7 << QPoint(1, 3) << QPoint(1, 3) << "";
+    QTest::newRow("first of 8: the grid shrinks")
+        << 8 << QPoint(0, 1) << QPoint(0, 1) << 1 << 8 << QPoint(0, 1) << QPoint(0, 1) << "about 2";
+    QTest::newRow("last of 8: the current cell moves up")
+        << 8 << QPoint(2, 8) << QPoint(2, 8) << 8 << 8 << QPoint(2, 7) << QPoint(2, 7) << "about 7";
+    QTest::newRow("range: its top row goes")
+        << 3 << QPoint(1, 3) << QPoint(0, 2) << 2 << 7 << QPoint(1, 3) << QPoint(0, 2) << "about 3";
+    QTest::newRow("range in a shrinking grid collapses")
+        << 8 << QPoint(1, 4) << QPoint(0, 2) << 2 << 8 << QPoint(1, 4) << QPoint(1, 4) << "about 5";
 }
 
 void tst_MainWindow::deleteRules()
@@ -307,8 +307,8 @@ void tst_MainWindow::blankRowCommands()
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(box.closedByKey);
-    QVERIFY2(centredOnScreen(box.centre, Form1), qPrintable(QStringLiteral("box centre %1,%2")
-                                                             .arg(box.centre.x()).arg(box.centre.y())));
+    QVERIFY2(centredOnScreen(box.centre, Form1),
+             qPrintable(QStringLiteral("box centre %1,%2").arg(box.centre.x()).arg(box.centre.y())));
 
     QCOMPARE(EditMode, 0);
     QVERIFY(!Form2->isVisible());
@@ -369,12 +369,18 @@ void tst_MainWindow::disabledWhileOtherWindowOpen_data()
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("closer");
 
-    QTest::newRow("New, Save") << "new" << "save";
-    QTest::newRow("New, Close") << "new" << "close button";
-    QTest::newRow("Edit, Save") << "edit" << "save";
-    QTest::newRow("Edit, closed by the system") << "edit" << "closed";
-    QTest::newRow("About, Close") << "about" << "close button";
-    QTest::newRow("About, closed by the system") << "about" << "closed";
+    QTest::newRow("New, Save") << "new"
+                               << "save";
+    QTest::newRow("New, Close") << "new"
+                                << "close button";
+    QTest::newRow("Edit, Save") << "edit"
+                                << "save";
+    QTest::newRow("Edit, closed by the system") << "edit"
+                                                << "closed";
+    QTest::newRow("About, Close") << "about"
+                                  << "close button";
+    QTest::newRow("About, closed by the system") << "about"
+                                                 << "closed";
 }
 
 void tst_MainWindow::disabledWhileOtherWindowOpen()

@@ -79,7 +79,8 @@ void tst_Roster::deleteRules_data()
 
     QTest::newRow("2 of 3") << 3 << 2 << 7 << QByteArray("P3|Friend|3|about 3") << QByteArray("about 3");
     QTest::newRow("last of 3") << 3 << 3 << 7 << QByteArray("|||") << QByteArray("");
-    QTest::newRow("first of 8, grid shrinks") << 8 << 1 << 8 << QByteArray("P2|Friend|2|about 2") << QByteArray("about 2");
+    QTest::newRow("first of 8, grid shrinks")
+        << 8 << 1 << 8 << QByteArray("P2|Friend|2|about 2") << QByteArray("about 2");
     QTest::newRow("7 records, 8 rows") << 7 << 4 << 7 << QByteArray("P5|Friend|5|about 5") << QByteArray("about 5");
 }
 

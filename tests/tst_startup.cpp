@@ -73,23 +73,24 @@ void tst_Startup::startup_data()
     QTest::addColumn<QByteArray>("kept"); // Pelloran.dat.bak, null when none
 
     const QByteArray gridHeader = "Players Name|Genre|ICQ Number|Description";
-    const QString damaged = QStringLiteral("Information | Pelloran.dat could not be read whole. The file as it was is kept "
-                                           "as Pelloran.dat.bak; closing the program saves the roster shown here as "
-                                           "Pelloran.dat.");
+    const QString damaged =
+        QStringLiteral("Information | Pelloran.dat could not be read whole. The file as it was is kept "
+                       "as Pelloran.dat.bak; closing the program saves the roster shown here as "
+                       "Pelloran.dat.");
     QTest::newRow("first run") << QByteArray() << 0 << QStringList() << gridHeader << QByteArray("|||")
                                << QByteArray("Korvendel data file.\r\n") << QByteArray();
     QTest::newRow("a whole file") << savedHeader + bob << 0 << QStringList() << gridHeader
                                   << QByteArray("Bob|Friend|555|met at the bank") << savedHeader + bob << QByteArray();
     // The open is the first file operation of the load, a byte read the next.
-    QTest::newRow("I/O error at the open") << savedHeader + bob << 1
-                                           << QStringList{"Korvendel | I/O error 5.", damaged} << QByteArray("|||")
-                                           << QByteArray("|||") << savedHeader + bob << savedHeader + bob;
+    QTest::newRow("I/O error at the open")
+        << savedHeader + bob << 1 << QStringList{"Korvendel | I/O error 5.", damaged} << QByteArray("|||")
+        << QByteArray("|||") << savedHeader + bob << savedHeader + bob;
     QTest::newRow("a record cut short") << savedHeader + bob + "Ann,2" << 0 << QStringList{damaged} << gridHeader
                                         << QByteArray("Bob|Friend|555|met at the bank") << savedHeader + bob + "Ann,2"
                                         << savedHeader + bob + "Ann,2";
     QTest::newRow("a category that does not convert")
-        << savedHeader + "Bob,x,555,a\xFF\r\nAnn,x,1,b\xFF\r\n" << 0
-        << QStringList{"Korvendel | 'x' is not a valid integer value.", damaged} << gridHeader
+        << savedHeader + "Bob,x,555,a\xFF\r\nAnn,x,1,b\xFF\r\n"
+        << 0 << QStringList{"Korvendel | 'x' is not a valid integer value.", damaged} << gridHeader
         << QByteArray("Bob||555|a") << savedHeader + "Bob,x,555,a\xFF\r\nAnn,x,1,b\xFF\r\n"
         << savedHeader + "Bob,x,555,a\xFF\r\nAnn,x,1,b\xFF\r\n";
 }

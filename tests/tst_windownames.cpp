@@ -18,8 +18,8 @@ void walk(QAccessibleInterface *root, QStringList &unnamed, int depth = 0)
         // Plain containers, the menu bar (its menus are named) and scroll bars
         // are no controls of their own.
         const bool control = child->role() != QAccessible::Client && child->role() != QAccessible::MenuBar
-            && child->role() != QAccessible::ScrollBar
-            && child->role() != QAccessible::Separator && !child->state().invisible;
+            && child->role() != QAccessible::ScrollBar && child->role() != QAccessible::Separator
+            && !child->state().invisible;
         if (control && child->text(QAccessible::Name).trimmed().isEmpty()) {
             unnamed.append(QStringLiteral("a %1 (role %2) in \"%3\"")
                                .arg(child->object() ? child->object()->metaObject()->className() : "cell")
@@ -52,8 +52,8 @@ void tst_WindowNames::everyControlNamed_data()
     QTest::addColumn<QString>("name");
 
     const auto row = [](const char *window, const char *control, QAccessible::Role role, const char *name) {
-        QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control)
-                                                << int(role) << QString::fromLatin1(name);
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control) << int(role) << QString::fromLatin1(name);
     };
     row("main", "window", QAccessible::Window, "Korvendel");
     row("main", "SpeedButton1", QAccessible::Button, "New");

@@ -41,7 +41,8 @@ QString changedFileText(const std::string &keptAs)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -71,8 +72,10 @@ TForm1::TForm1(QWidget *parent)
     PlayerGrid->setAccessibleName(QStringLiteral("Players"));
 
     SpeedButton1 = makeSpeedButton(GroupBox1, QStringLiteral("New   "), QStringLiteral("new"), QRect(48, 136, 65, 25));
-    SpeedButton2 = makeSpeedButton(GroupBox1, QStringLiteral("Edit    "), QStringLiteral("edit"), QRect(120, 136, 65, 25));
-    SpeedButton3 = makeSpeedButton(GroupBox1, QStringLiteral("Delete"), QStringLiteral("delete"), QRect(192, 136, 65, 25));
+    SpeedButton2 =
+        makeSpeedButton(GroupBox1, QStringLiteral("Edit    "), QStringLiteral("edit"), QRect(120, 136, 65, 25));
+    SpeedButton3 =
+        makeSpeedButton(GroupBox1, QStringLiteral("Delete"), QStringLiteral("delete"), QRect(192, 136, 65, 25));
 
     Label3 = makeLabel(GroupBox1, QStringLiteral("Description:"), QRect(16, 168, 56, 13));
 

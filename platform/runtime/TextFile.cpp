@@ -213,7 +213,8 @@ void TextFile::readWhole()
     // One buffer of the file's size, read until the system reports the end:
     // a file that grows or shrinks meanwhile is read as it then is.
     struct stat info;
-    std::size_t capacity = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) ? std::size_t(info.st_size) + 1 : BufferSize;
+    std::size_t capacity =
+        ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) ? std::size_t(info.st_size) + 1 : BufferSize;
     Buffer bytes = newBuffer(capacity);
     std::size_t size = 0;
     for (;;) {
@@ -376,9 +377,7 @@ void TextFile::close()
     }
 
     flushPending();
-    if (const int error = checked(Op::Fsync, [&] {
-            return ::fchmod(m_fd, m_permissions) != 0 ? -1 : ::fsync(m_fd);
-        })) {
+    if (const int error = checked(Op::Fsync, [&] { return ::fchmod(m_fd, m_permissions) != 0 ? -1 : ::fsync(m_fd); })) {
         fail(error);
     }
     // rename() cannot take an unnamed file: it gets a free temporary name first.
@@ -420,9 +419,8 @@ bool FileExists(const std::string &name)
 
 bool keepCopyOf(const std::string &from, const std::string &to)
 {
-    const int linkError = checked(Op::Link, [&] {
-        return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
-    });
+    const int linkError =
+        checked(Op::Link, [&] { return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW); });
     if (linkError == 0) {
         syncDirectory(to);
         return true;

@@ -8,12 +8,14 @@
 namespace {
 
 // 0x80..0x9F of Windows-1252; the five undefined bytes keep their own code point.
+// clang-format off
 constexpr char16_t Cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 QString decodeCp1252(std::string_view bytes)
 {
@@ -32,7 +34,8 @@ QString cellText(std::string_view bytes)
 {
     // Overlong forms, surrogates and cut sequences are errors here, so such
     // bytes fall back to Windows-1252; a leading BOM is kept as a character.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     return utf8.hasError() ? decodeCp1252(bytes) : text;
 }

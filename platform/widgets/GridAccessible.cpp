@@ -269,8 +269,8 @@ void announceRowCount(GridView *view, int oldCount, int newCount)
     }
     // Table rows are the store's rows less the header.
     const bool added = newCount > oldCount;
-    QAccessibleTableModelChangeEvent event(view, added ? QAccessibleTableModelChangeEvent::RowsInserted
-                                                       : QAccessibleTableModelChangeEvent::RowsRemoved);
+    QAccessibleTableModelChangeEvent event(
+        view, added ? QAccessibleTableModelChangeEvent::RowsInserted : QAccessibleTableModelChangeEvent::RowsRemoved);
     event.setFirstRow(std::min(oldCount, newCount) - 1);
     event.setLastRow(std::max(oldCount, newCount) - 2);
     QAccessible::updateAccessibility(&event);

@@ -219,8 +219,7 @@ void GridView::paintEvent(QPaintEvent *)
         painter.drawLine(header.bottomLeft(), header.bottomRight());
         painter.drawLine(header.topRight(), header.bottomRight());
         painter.setPen(TextColour);
-        painter.drawText(header.adjusted(TextInset, TextInset, 0, 0), textFlags,
-                         cellLine(m_store.cell(col, 0)));
+        painter.drawText(header.adjusted(TextInset, TextInset, 0, 0), textFlags, cellLine(m_store.cell(col, 0)));
         painter.fillRect(QRect(x + width, 0, LineWidth, RowPitch), FixedLineColour);
         painter.fillRect(QRect(x, RowHeight, width, LineWidth), FixedLineColour);
 
@@ -228,8 +227,8 @@ void GridView::paintEvent(QPaintEvent *)
         for (int row = topRow(); row <= lastRow; ++row, y += RowPitch) {
             const QRect cell(x, y, width, RowHeight);
             const bool isCurrent = current == GridStore::Cell{col, row};
-            const bool selected = col >= selection.left && col <= selection.right
-                && row >= selection.top && row <= selection.bottom;
+            const bool selected =
+                col >= selection.left && col <= selection.right && row >= selection.top && row <= selection.bottom;
             // With the focus, the current cell is shown by the focus rectangle
             // alone, so the rest of a range stands out around it.
             const bool highlighted = selected && !(focused && isCurrent);

@@ -28,7 +28,8 @@ class QToolButton;
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment = Qt::AlignLeft);
 // A flat push button with a 16 x 16 picture beside its red caption. It takes
 // no keyboard focus, so the grid keeps it.
-QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry);
+QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName,
+                             const QRect &geometry);
 
 // Where a window goes the first time it is shown: the centre of its screen.
 void centreOnScreen(QWidget *window);

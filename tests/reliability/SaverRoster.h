@@ -14,8 +14,8 @@ inline QByteArray saverRoster(int records, int generation)
     file.reserve(file.size() + (records + generation) * 40);
     for (int i = 1; i <= records + generation; ++i) {
         const QByteArray number = QByteArray::number(i);
-        file += "Player " + number + ',' + QByteArray::number(i % 6) + ',' + icq + ",about player " + number
-            + "\xFF\r\n";
+        file +=
+            "Player " + number + ',' + QByteArray::number(i % 6) + ',' + icq + ",about player " + number + "\xFF\r\n";
     }
     return file;
 }

@@ -294,8 +294,8 @@ int linkat(int oldDirFd, const char *oldPath, int newDirFd, const char *newPath,
     const bool known = (flags & AT_EMPTY_PATH) && oldPath[0] == 0
         ? ::fstat(oldDirFd, &source) == 0
         : ::fstatat(oldDirFd, oldPath, &source, flags & AT_SYMLINK_FOLLOW ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
-    const int result = real<int(int, const char *, int, const char *, int)>("linkat")(oldDirFd, oldPath, newDirFd,
-                                                                                       newPath, flags);
+    const int result =
+        real<int(int, const char *, int, const char *, int)>("linkat")(oldDirFd, oldPath, newDirFd, newPath, flags);
     const std::string name = nameIn(newDirFd, newPath);
     if (result == 0 && known && !name.empty()) {
         record("link " + std::to_string(source.st_ino) + " " + name);

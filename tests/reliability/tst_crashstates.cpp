@@ -31,7 +31,7 @@ struct Save
 {
     QList<FsOp> ops;
     QString dataFile = QStringLiteral("Pelloran.dat");
-    QMap<QString, quint64> names;      // before the save
+    QMap<QString, quint64> names;       // before the save
     QMap<quint64, QByteArray> contents; // before the save, on disk whole
     QMap<quint64, QByteArray> written;  // after it
     QByteArray old;
@@ -90,29 +90,30 @@ Verdict check(const Save &save, const QList<FsOp> &ops)
 {
     Verdict verdict;
     QHash<QByteArray, QString> outcomes;
-    verdict.figures = forEachCrashState(ops, save.dataFile, save.names, save.contents, save.written,
-                                        [&](const CrashState &state) {
-        const QByteArray key = (state.dataFileExists ? "+" : "-")
-            + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1) + state.names.join('/').toLocal8Bit();
-        auto outcome = outcomes.find(key);
-        if (outcome == outcomes.end()) {
-            outcome = outcomes.insert(key, nextStart(save, state));
-            ++verdict.checked;
-        }
-        const bool saveReturned = state.crashPoint == int(ops.size());
-        const bool good = *outcome == QLatin1String("new") || (*outcome == QLatin1String("old") && !saveReturned);
-        if (!good) {
-            if (verdict.failing++ == 0) {
-                verdict.firstFailure = QStringLiteral("after %1 of %2 operations%3: %4")
-                                           .arg(state.crashPoint)
-                                           .arg(ops.size())
-                                           .arg(saveReturned ? QStringLiteral(" (the save had returned)") : QString())
-                                           .arg(*outcome);
+    verdict.figures =
+        forEachCrashState(ops, save.dataFile, save.names, save.contents, save.written, [&](const CrashState &state) {
+            const QByteArray key = (state.dataFileExists ? "+" : "-")
+                + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1) + state.names.join('/').toLocal8Bit();
+            auto outcome = outcomes.find(key);
+            if (outcome == outcomes.end()) {
+                outcome = outcomes.insert(key, nextStart(save, state));
+                ++verdict.checked;
             }
-        }
-        verdict.littered += state.names.size() > (state.dataFileExists ? 1 : 0);
-        return true;
-    });
+            const bool saveReturned = state.crashPoint == int(ops.size());
+            const bool good = *outcome == QLatin1String("new") || (*outcome == QLatin1String("old") && !saveReturned);
+            if (!good) {
+                if (verdict.failing++ == 0) {
+                    verdict.firstFailure =
+                        QStringLiteral("after %1 of %2 operations%3: %4")
+                            .arg(state.crashPoint)
+                            .arg(ops.size())
+                            .arg(saveReturned ? QStringLiteral(" (the save had returned)") : QString())
+                            .arg(*outcome);
+                }
+            }
+            verdict.littered += state.names.size() > (state.dataFileExists ? 1 : 0);
+            return true;
+        });
     return verdict;
 }
 
@@ -202,8 +203,8 @@ void tst_CrashStates::powerCutDuringSave()
     qInfo("the save's record: %lld operations, %lld files made (%lld unnamed), %lld writes, %lld file syncs, "
           "%lld links, %lld renames, %lld directory syncs",
           qint64(save.ops.size()), qint64(count(FsOp::Open) + count(FsOp::Unnamed)), qint64(count(FsOp::Unnamed)),
-          qint64(count(FsOp::Write)), qint64(count(FsOp::Sync)), qint64(count(FsOp::Link)),
-          qint64(count(FsOp::Rename)), qint64(count(FsOp::SyncDirectory)));
+          qint64(count(FsOp::Write)), qint64(count(FsOp::Sync)), qint64(count(FsOp::Link)), qint64(count(FsOp::Rename)),
+          qint64(count(FsOp::SyncDirectory)));
     // A record that missed the save, or some of its bytes, would prove nothing.
     QVERIFY2(count(FsOp::Write) > 0 && count(FsOp::Rename) == 1, record.constData());
     QVERIFY2(count(FsOp::Unnamed) == (unnamedFiles ? 1 : 0) && count(FsOp::Open) == (unnamedFiles ? 0 : 1),

@@ -76,9 +76,9 @@ void tst_DamagedFiles::startAndTerminate_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QByteArray>("saved"); // what a save writes of it: every complete record
-    QTest::addColumn<bool>("damaged");     // a save must keep the original first
-    QTest::addColumn<bool>("refused");     // the user may not replace it: no save may
+    QTest::addColumn<QByteArray>("saved");  // what a save writes of it: every complete record
+    QTest::addColumn<bool>("damaged");      // a save must keep the original first
+    QTest::addColumn<bool>("refused");      // the user may not replace it: no save may
     QTest::addColumn<QStringList>("boxes"); // what the start-up tells the user, "title | text"
 
     const QString damagedBox =
@@ -111,8 +111,8 @@ void tst_DamagedFiles::startAndTerminate_data()
                                        << false << false << QStringList();
     QTest::newRow("0x1A inside a field") << Kind::Regular << justBob + "Ann,2,no\x1Ane,x\xFF\r\n"
                                          << justBob << true << false << QStringList{damagedBox};
-    QTest::newRow("a lone 0x1A at the very end") << Kind::Regular << whole + "\x1A" << whole << false << false
-                                                 << QStringList();
+    QTest::newRow("a lone 0x1A at the very end")
+        << Kind::Regular << whole + "\x1A" << whole << false << false << QStringList();
     QTest::newRow("0x1A between records")
         << Kind::Regular << justBob + "\x1A" + ann << justBob << true << false << QStringList{damagedBox};
     QTest::newRow("a category that does not convert")
@@ -176,7 +176,8 @@ void tst_DamagedFiles::startAndTerminate()
     options.workingDir = dir.path();
     options.outputFile = log;
     options.environment = boxLogEnvironment;
-    options.environment << "QT_QPA_PLATFORM=offscreen" << "HOME=" + QFile::encodeName(home.path())
+    options.environment << "QT_QPA_PLATFORM=offscreen"
+                        << "HOME=" + QFile::encodeName(home.path())
                         << "XDG_RUNTIME_DIR=" + QFile::encodeName(home.filePath(QStringLiteral("runtime")))
                         << "XDG_CACHE_HOME=" + QFile::encodeName(home.filePath(QStringLiteral("cache")));
     options.unprivileged = permissions;

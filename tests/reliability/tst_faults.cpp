@@ -28,12 +28,8 @@ struct Failure
 
 // Errors a disk, a quota, permissions and the system's limits give.
 const Failure failures[] = {
-    {ENOSPC, "Disk full"},
-    {EDQUOT, "Disk full"},
-    {EACCES, "File access denied"},
-    {EROFS, "File access denied"},
-    {EMFILE, "Too many open files"},
-    {ENOENT, "File not found"},
+    {ENOSPC, "Disk full"},         {EDQUOT, "Disk full"},           {EACCES, "File access denied"},
+    {EROFS, "File access denied"}, {EMFILE, "Too many open files"}, {ENOENT, "File not found"},
     {EIO, "I/O error 5"},
 };
 

@@ -52,10 +52,12 @@ void tst_LoaderCorpus::referenceFraming_data()
     const QByteArray header = "Korvendel 1.0 data file.\r\n";
     QTest::newRow("two records") << header + "Bob,1,555,a\xFF\r\nAnn,2,,b\r\nc\xFF\r\n"
                                  << QByteArrayList{"Bob|1|555|a", "Ann|2||b\r\nc"} << true;
-    QTest::newRow("cut in the description") << header + "Bob,1,555,a\xFF\r\nAnn,2,,b" << QByteArrayList{"Bob|1|555|a"}
-                                            << false;
-    QTest::newRow("bytes after an end mark") << header + "Bob,1,555,a\xFF\r\n\x1A" "Ann,2,,b\xFF\r\n"
-                                             << QByteArrayList{"Bob|1|555|a"} << false;
+    QTest::newRow("cut in the description")
+        << header + "Bob,1,555,a\xFF\r\nAnn,2,,b" << QByteArrayList{"Bob|1|555|a"} << false;
+    QTest::newRow("bytes after an end mark") << header
+            + "Bob,1,555,a\xFF\r\n\x1A"
+              "Ann,2,,b\xFF\r\n" << QByteArrayList{"Bob|1|555|a"}
+                                             << false;
     QTest::newRow("no line feed") << QByteArray("Bob,1,555,a\xFF") << QByteArrayList{} << false;
     QTest::newRow("empty") << QByteArray() << QByteArrayList{} << true;
 }

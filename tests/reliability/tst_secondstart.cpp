@@ -58,7 +58,8 @@ public:
         m_output = home.filePath(QStringLiteral("output-%1.txt").arg(++starts));
         options.outputFile = m_output;
         options.environment = boxLogEnvironment;
-        options.environment << "QT_QPA_PLATFORM=offscreen" << "HOME=" + QFile::encodeName(home.path())
+        options.environment << "QT_QPA_PLATFORM=offscreen"
+                            << "HOME=" + QFile::encodeName(home.path())
                             << "XDG_RUNTIME_DIR=" + QFile::encodeName(home.path());
         m_started = start({KORVENDEL}, options);
     }
