@@ -68,6 +68,7 @@ void tst_Crash::killedWhileSaving()
     qint64 saveMs = 0;
     for (int run = 0; run < Kills; ++run) {
         ChildProcess saver;
+        qint64 killedSavingAfterMs = -1;
         ChildProcess::Options options;
         options.workingDir = dir.path();
         QVERIFY(saver.start(saverCommand(Records, generation + 1), options));
@@ -87,8 +88,10 @@ void tst_Crash::killedWhileSaving()
         } else {
             // Mostly from the start of the save to a little after it.
             QVERIFY2(saver.waitForLine("saving", 120000), qPrintable(saver.endText()));
-            QThread::usleep(random.bounded(quint32(saveMs * 1300) + 1));
+            const quint32 delayUs = random.bounded(quint32(saveMs * 1300) + 1);
+            QThread::usleep(delayUs);
             saver.signal(SIGKILL);
+            killedSavingAfterMs = delayUs / 1000;
         }
         QVERIFY(saver.waitForEnd(30000));
         // It never ends by itself, unless its start found the file not whole.
@@ -104,6 +107,9 @@ void tst_Crash::killedWhileSaving()
             next = saverRoster(Records, generation + 1);
         } else if (now == old) {
             ++keptOld;
+            // A save still under way that long after it began takes longer
+            // than the first one did, on a busy machine: aim the kills wider.
+            saveMs = std::max(saveMs, killedSavingAfterMs);
         } else {
             QFAIL(qPrintable(QStringLiteral("after kill %1 the data file is neither whole file: %2")
                                  .arg(kills)
@@ -126,7 +132,7 @@ void tst_Crash::killedWhileSaving()
         }
     }
     qInfo("%d kills: the old file kept %d times, the new one taken %d times; %lld killed between link and rename; "
-          "start %lld ms, save %lld ms",
+          "start %lld ms, save %lld ms or more",
           kills, keptOld, tookNew, qint64(leftovers.size()), loadMs, saveMs);
     // Both outcomes must have been met, or the kills missed the save.
     QVERIFY(keptOld > 0);
