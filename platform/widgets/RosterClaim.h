@@ -5,11 +5,11 @@
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One window per roster. The first start in a directory claims the roster
 // kept there: a lock on the directory itself, which the system drops when
-// the process ends in any way, SIGKILL included, and a local server by which
+// the process ends in any way, SIGKILL included, and a local socket by which
 // later starts find the window. A later start in the same directory, by any
 // path to it, asks that window to come forward and ends; a start in another
 // directory claims its own roster.
@@ -32,8 +32,11 @@ public:
     bool askHolder();
 
 private:
-    QString m_name; // the local server's, from the directory's canonical path
+    void answerRequest();
+
+    QByteArray m_address; // the socket's, from the directory's canonical path
     int m_lock = -1;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_requests = nullptr;
     std::function<void()> m_bringForward;
 };
