@@ -8,6 +8,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "FileSystem.h"
+
 // A text file of the run-time library: read whole into memory when opened,
 // then taken a byte or a field at a time with the 0x1A end-of-file rule;
 // written one line at a time through a buffer; every step checked and
@@ -80,32 +82,8 @@ private:
     mode_t m_permissions = 0;
 };
 
-// Which file a name stands for, and in which version: a change made by
-// another program gives another identity, as does a save that replaces it.
-struct FileIdentity
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t modifiedSeconds = 0;
-    long modifiedNanoseconds = 0;
-
-    bool operator==(const FileIdentity &) const = default;
-};
-// The identity of the file `name` stands for, symbolic links followed.
-FileIdentity fileIdentity(const std::string &name);
-
 // Removes the temporary names a save of `name` leaves when it is killed
 // between linking in its content and renaming it over `name` (or, where
 // the file system has no unnamed files, at any moment). Only for the one
 // program that holds the file: another's save under way would fail.
 void removeTemporaryFiles(const std::string &name);
-
-// True when a regular file of that name exists (a directory does not count).
-bool FileExists(const std::string &name);
-
-// Keeps the bytes of `from` under the new name `to`: a hard link where the
-// file system allows one, else a synced copy. Returns false when `to` exists
-// already (nothing is overwritten); other failures raise EInOutError.
-bool keepCopyOf(const std::string &from, const std::string &to);

@@ -60,7 +60,7 @@ QByteArray readLine(int fd)
     return got > 0 ? QByteArray(buffer, got) : QByteArray();
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool sendAll(int fd, const QByteArray &bytes)
 {
     return ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
 }
@@ -129,7 +129,7 @@ void RosterClaim::answerRequest()
     // The caller writes its request at once; one that does not is not waited for long.
     if (ready(caller, POLLIN) && readLine(caller) == request && m_bringForward) {
         m_bringForward();
-        writeAll(caller, answer);
+        sendAll(caller, answer);
     }
     ::close(caller);
 }
@@ -142,7 +142,7 @@ bool RosterClaim::askHolder()
     if (fd < 0) {
         return false;
     }
-    const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&where), length) == 0 && writeAll(fd, request)
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&where), length) == 0 && sendAll(fd, request)
         && ready(fd, POLLIN) && readLine(fd) == answer;
     ::close(fd);
     return answered;
