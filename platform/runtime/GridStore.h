@@ -15,9 +15,10 @@
 // and a cell never written reads as empty. A cell is a span of one of two
 // buffers: the bytes of the file the rows were loaded from, kept whole, or
 // the bytes written since, appended one after the other. So a cell costs no
-// allocation of its own and a removed row moves only small row entries. The selection is the rectangle
-// between the current cell and an anchor; the view turns mouse and key events
-// into the calls below and repaints when the observer tells it to.
+// allocation of its own and a removed row moves only small row entries. The
+// selection is the rectangle between the current cell and an anchor; the
+// view turns mouse and key events into the calls below and repaints when the
+// observer tells it to.
 class GridStore
 {
 public:
