@@ -75,16 +75,21 @@ QStringList rowTexts(int row)
     return texts;
 }
 
-// The cell the last focus event named, as (column, table row).
-QPoint focusedCell()
+// The cell the last event of `type` named, as (column, table row).
+QPoint cellHeard(QAccessible::Event type)
 {
     for (qsizetype i = heard.size() - 1; i >= 0; --i) {
-        if (heard[i].type == QAccessible::Focus && heard[i].child >= 0) {
+        if (heard[i].type == type && heard[i].child >= 0) {
             QAccessibleTableCellInterface *cell = gridInterface()->child(heard[i].child)->tableCellInterface();
             return cell ? QPoint(cell->columnIndex(), cell->rowIndex()) : QPoint(-1, -1);
         }
     }
     return QPoint(-1, -1);
+}
+
+QPoint focusedCell()
+{
+    return cellHeard(QAccessible::Focus);
 }
 
 bool heardChange(QAccessibleTableModelChangeEvent::ModelChangeType change, int row)
@@ -124,6 +129,14 @@ private slots:
     void rowsComeAndGo();
     void currentCellIsHeard_data();
     void currentCellIsHeard();
+    void rowsMovedUpAreHeard();
+    void selectedRowsAndColumns_data();
+    void selectedRowsAndColumns();
+    void rangeKeepsCurrentCellHeard();
+    void currentCellOutlivesTrim();
+    void focusedOnlyWithTheGrid();
+    void cellsOutOfView_data();
+    void cellsOutOfView();
 };
 
 void tst_GridAccessible::tableReadsTheStore_data()
@@ -289,6 +302,195 @@ void tst_GridAccessible::currentCellIsHeard()
     QVERIFY(table()->cellAt(0, 0)->tableCellInterface()->isSelected());
     QVERIFY(!table()->cellAt(0, 1)->tableCellInterface()->isSelected());
     QCOMPARE(rowTexts(1), recordTexts(2));
+}
+
+// Deleting the first of six records leaves the row count as it was: what
+// tells the screen reader of the rows that moved up is the change of their
+// cells.
+void tst_GridAccessible::rowsMovedUpAreHeard()
+{
+    Forms forms(numberedFile(6));
+    select(QPoint(0, 1));
+    heard.clear();
+    clickOn(Form1->SpeedButton3);
+    QCOMPARE(table()->rowCount(), 6);
+    QCOMPARE(rowTexts(0), recordTexts(2));
+    QCOMPARE(rowTexts(5), QStringList(4, QString()));
+    for (int row = 0; row <= 5; ++row) {
+        QVERIFY2(heardChange(QAccessibleTableModelChangeEvent::DataChanged, row), qPrintable(QString::number(row)));
+    }
+}
+
+void tst_GridAccessible::selectedRowsAndColumns_data()
+{
+    // The selection as (column, store row) of the current cell and the
+    // anchor, in a grid of six records; what is selected, in table rows.
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<QPoint>("anchor");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("columns");
+    const QList<int> none;
+    QTest::newRow("one cell") << QPoint(0, 1) << QPoint(0, 1) << none << none;
+    QTest::newRow("one whole row") << QPoint(3, 2) << QPoint(0, 2) << QList<int>{1} << none;
+    QTest::newRow("whole rows, current above the anchor")
+        << QPoint(0, 2) << QPoint(3, 4) << QList<int>{1, 2, 3} << none;
+    QTest::newRow("whole rows down to the last") << QPoint(3, 6) << QPoint(0, 4) << QList<int>{3, 4, 5} << none;
+    QTest::newRow("whole rows short of the last") << QPoint(0, 1) << QPoint(3, 5) << QList<int>{0, 1, 2, 3, 4} << none;
+    QTest::newRow("every cell") << QPoint(3, 6) << QPoint(0, 1) << QList<int>{0, 1, 2, 3, 4, 5}
+                                << QList<int>{0, 1, 2, 3};
+    QTest::newRow("two whole columns") << QPoint(2, 6) << QPoint(1, 1) << none << QList<int>{1, 2};
+    QTest::newRow("one whole column, current on top") << QPoint(3, 1) << QPoint(3, 6) << none << QList<int>{3};
+    QTest::newRow("columns short of the last row") << QPoint(1, 1) << QPoint(2, 5) << none << none;
+    QTest::newRow("columns not from the first row") << QPoint(1, 2) << QPoint(2, 6) << none << none;
+    QTest::newRow("rows not from column 0") << QPoint(1, 2) << QPoint(3, 4) << none << none;
+    QTest::newRow("rows short of the last column") << QPoint(0, 2) << QPoint(2, 4) << none << none;
+}
+
+void tst_GridAccessible::selectedRowsAndColumns()
+{
+    QFETCH(QPoint, current);
+    QFETCH(QPoint, anchor);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, columns);
+    Forms forms(numberedFile(6));
+    select(current, anchor);
+
+    QCOMPARE(table()->selectedRows(), rows);
+    QCOMPARE(table()->selectedRowCount(), rows.size());
+    QCOMPARE(table()->selectedColumns(), columns);
+    QCOMPARE(table()->selectedColumnCount(), columns.size());
+    for (int row = -1; row <= table()->rowCount(); ++row) {
+        QVERIFY2(table()->isRowSelected(row) == rows.contains(row), qPrintable(QStringLiteral("row %1").arg(row)));
+    }
+    for (int col = 0; col < table()->columnCount(); ++col) {
+        QVERIFY2(table()->isColumnSelected(col) == columns.contains(col),
+                 qPrintable(QStringLiteral("column %1").arg(col)));
+    }
+}
+
+// With Shift the anchor stays behind; the reader follows the cell that moves.
+void tst_GridAccessible::rangeKeepsCurrentCellHeard()
+{
+    Forms forms(numberedFile(10));
+    GridView *view = Form1->PlayerGrid;
+    QVERIFY(view->hasFocus());
+    select(QPoint(1, 3));
+
+    struct Move
+    {
+        Qt::Key key;
+        QPoint cell; // column, table row
+    };
+    const QList<Move> moves = {
+        {Qt::Key_Down, {1, 3}}, {Qt::Key_Right, {2, 3}}, {Qt::Key_Down, {2, 4}}, {Qt::Key_Up, {2, 3}},
+        {Qt::Key_Up, {2, 2}},   {Qt::Key_Up, {2, 1}},    {Qt::Key_Left, {1, 1}},
+    };
+    for (const Move &move : moves) {
+        heard.clear();
+        QTest::keyClick(view, move.key, Qt::ShiftModifier);
+        QCOMPARE(grid().anchor(), (GridStore::Cell{1, 3}));
+        QCOMPARE(focusedCell(), move.cell);
+        QCOMPARE(cellHeard(QAccessible::Selection), move.cell);
+        QAccessibleInterface *focus = gridInterface()->focusChild();
+        QVERIFY(focus && focus->state().focused);
+        QCOMPARE(QPoint(focus->tableCellInterface()->columnIndex(), focus->tableCellInterface()->rowIndex()),
+                 move.cell);
+    }
+}
+
+// A screen reader walking a long roster makes the table drop the cell
+// interfaces it keeps; the one the reader is on must stay the same object.
+void tst_GridAccessible::currentCellOutlivesTrim()
+{
+    Forms forms(numberedFile(1500));
+    QTest::keyClick(Form1->PlayerGrid, Qt::Key_End, Qt::ControlModifier);
+    QAccessibleInterface *focus = gridInterface()->focusChild();
+    QVERIFY(focus);
+    const QAccessible::Id focusId = QAccessible::uniqueId(focus);
+
+    QAccessibleInterface *iface = gridInterface();
+    for (int i = 0; i < iface->childCount(); ++i) {
+        iface->child(i)->text(QAccessible::Name);
+    }
+    QVERIFY(keptCells() > 4096);
+    QCoreApplication::processEvents();
+    QVERIFY2(keptCells() < 4096, qPrintable(QStringLiteral("%1 cell interfaces kept").arg(keptCells())));
+
+    QAccessibleInterface *stillThere = QAccessible::accessibleInterface(focusId);
+    QVERIFY(stillThere);
+    QCOMPARE(stillThere, gridInterface()->focusChild());
+    QCOMPARE(stillThere->text(QAccessible::Name), recordTexts(1500).at(3));
+    QVERIFY(stillThere->state().focused);
+}
+
+// The current cell is the focus only while the grid has it: with the focus in
+// the Description box the reader stays there, also when a Delete moves the
+// current cell.
+void tst_GridAccessible::focusedOnlyWithTheGrid()
+{
+    Forms forms(numberedFile(8));
+    select(QPoint(0, 8));
+    QVERIFY(Form1->PlayerGrid->hasFocus());
+    QVERIFY(table()->cellAt(7, 0)->state().focused);
+
+    Form1->Description->setFocus();
+    QVERIFY(Form1->Description->hasFocus());
+    QVERIFY(!table()->cellAt(7, 0)->state().focused);
+    QVERIFY(!gridInterface()->focusChild());
+
+    heard.clear();
+    clickOn(Form1->SpeedButton3);
+    QCOMPARE(table()->rowCount(), 7);
+    QCOMPARE(grid().current(), (GridStore::Cell{0, 7}));
+    QVERIFY(Form1->Description->hasFocus());
+    QCOMPARE(focusedCell(), QPoint(-1, -1));
+    QVERIFY(!table()->cellAt(6, 0)->state().focused);
+    QVERIFY(!gridInterface()->focusChild());
+
+    // Back in the grid, the reader is told where the current cell is now.
+    Form1->PlayerGrid->setFocus();
+    QCOMPARE(focusedCell(), QPoint(0, 6));
+    QVERIFY(table()->cellAt(6, 0)->state().focused);
+}
+
+void tst_GridAccessible::cellsOutOfView_data()
+{
+    // A grid of 50 records scrolled to show the current cell; then a cell
+    // (column, store row) and whether any of it is on screen.
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("in view") << QPoint(0, 1) << QPoint(1, 3) << true;
+    QTest::newRow("header") << QPoint(0, 30) << QPoint(2, 0) << true;
+    QTest::newRow("below the view") << QPoint(0, 1) << QPoint(0, 20) << false;
+    QTest::newRow("the last row, below the view") << QPoint(0, 1) << QPoint(3, 50) << false;
+    QTest::newRow("above the view") << QPoint(0, 30) << QPoint(0, 2) << false;
+    QTest::newRow("part of the last column") << QPoint(0, 1) << QPoint(3, 2) << true;
+    QTest::newRow("column scrolled off to the left") << QPoint(3, 1) << QPoint(0, 1) << false;
+}
+
+void tst_GridAccessible::cellsOutOfView()
+{
+    QFETCH(QPoint, current);
+    QFETCH(QPoint, cell);
+    QFETCH(bool, shown);
+    Forms forms(numberedFile(50));
+    select(current);
+    GridView *view = Form1->PlayerGrid;
+    QAccessibleInterface *iface = static_cast<GridAccessible *>(gridInterface())->storeCell({cell.x(), cell.y()});
+    QVERIFY(iface);
+
+    QCOMPARE(iface->state().offscreen, !shown);
+    const QRect rect = iface->rect();
+    if (shown) {
+        // Within the grid on screen, and found back there by its middle.
+        const QRect area(view->cellArea()->mapToGlobal(QPoint(0, 0)), view->cellArea()->size());
+        QVERIFY(!rect.isEmpty());
+        QVERIFY(area.contains(rect));
+        QCOMPARE(gridInterface()->childAt(rect.center().x(), rect.center().y()), iface);
+    } else {
+        QVERIFY(rect.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_GridAccessible)

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ private slots:
     void rowCountMovesCurrentCellUp();
     void rowCountCollapsesRange();
     void removeRowMovesRowsUp();
+    void removeRowTellsOfRowsMovedUp_data();
+    void removeRowTellsOfRowsMovedUp();
     void keys_data();
     void keys();
     void mouse();
@@ -111,6 +114,38 @@ void tst_GridStore::removeRowMovesRowsUp()
     QCOMPARE(grid.cell(0, 3), std::string());
     grid.removeRow(50); // beyond every written row: nothing to move
     QCOMPARE(grid.cell(3, 2), std::string("3:3"));
+}
+
+void tst_GridStore::removeRowTellsOfRowsMovedUp_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("first of six") << 6 << 1;
+    QTest::newRow("middle of six") << 6 << 3;
+    QTest::newRow("last of six") << 6 << 6;
+    QTest::newRow("first of ten") << 10 << 1;
+}
+
+// Every row under the removed one now shows its successor's cells, and the
+// view repaints only rows it is told of.
+void tst_GridStore::removeRowTellsOfRowsMovedUp()
+{
+    QFETCH(int, records);
+    QFETCH(int, removed);
+    GridStore grid;
+    grid.setRowCount(std::max(records + 1, GridStore::InitialRowCount));
+    for (int row = 1; row <= records; ++row) {
+        grid.setCell(0, row, "Player " + std::to_string(row));
+    }
+    RecordingObserver observer;
+    grid.setObserver(&observer);
+
+    grid.removeRow(removed);
+    QCOMPARE(rowText(grid, records), std::string("|||"));
+    QCOMPARE(observer.cells.size(), std::size_t(1));
+    const auto [firstRow, lastRow] = observer.cells.front();
+    QVERIFY2(firstRow <= removed && lastRow >= records,
+             qPrintable(QStringLiteral("told of rows %1 to %2").arg(firstRow).arg(lastRow)));
 }
 
 void tst_GridStore::keys_data()

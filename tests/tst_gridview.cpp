@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <QKeySequence>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +66,17 @@ QPoint pointOf(const GridView &view, int col, int row)
     return view.cellRect({col, row}).intersected(area).center();
 }
 
+// What the screen shows of the cell area: the window's last painted pixels,
+// not a fresh rendering.
+QImage onScreen(const GridView &view)
+{
+    const QWidget *area = view.cellArea();
+    const QPoint at = area->mapTo(view.window(), QPoint(0, 0));
+    const QPixmap shown =
+        view.screen()->grabWindow(view.window()->winId(), at.x(), at.y(), area->width(), area->height());
+    return shown.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_GridView : public QObject
@@ -80,6 +92,7 @@ private slots:
     void visibleRows_data();
     void visibleRows();
     void painting();
+    void removedRowOutOfViewRepaints();
     void millionRows();
     void cellText_data();
     void cellText();
@@ -340,6 +353,29 @@ void tst_GridView::painting()
     QCOMPARE(pixel(image, 0, 3), white);
     QCOMPARE(image.pixelColor(current.topLeft()), QColor(Qt::black));
     QCOMPARE(image.pixelColor(current.topLeft() + QPoint(1, 0)), white);
+}
+
+// Deleting the first of six records with it scrolled out of view: the rows in
+// view have moved up and must be painted again.
+void tst_GridView::removedRowOutOfViewRepaints()
+{
+    auto view = makeView();
+    GridStore &store = view->store();
+    store.setCell(0, 5, "Player 5");
+    store.setCell(0, 6, "Player 6");
+    store.setRowCount(7);
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->setTopRow(2);
+    QCOMPARE(view->topRow(), 2);
+    const QImage before = view->cellArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A repaint comes at the next turn of the event loop; a missed one never.
+    constexpr int RepaintWait = 2000;
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*view), before, RepaintWait);
+
+    store.removeRow(1);
+    const QImage after = view->cellArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(after != before);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*view), after, RepaintWait);
 }
 
 void tst_GridView::millionRows()
