@@ -49,6 +49,11 @@ openbox >"$work/wm.log" 2>&1 &
 wm=$!
 within_10s sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 
+# Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length past
+# the end of the X server's reply (as in tests/atspi/run.sh).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
+fi
 mkdir "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 export QT_QPA_PLATFORM=xcb HOME="$work" XDG_RUNTIME_DIR="$work/runtime"
