@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -50,11 +51,18 @@ private slots:
     void fullDiskLeavesOldFile();
     void failedStepLeavesOldFile();
     void saveThroughSymbolicLink();
+    void newFileFollowsUmask_data();
+    void newFileFollowsUmask();
+    void startupRemovesOnlyLeftovers_data();
+    void startupRemovesOnlyLeftovers();
     void damagedFileIsKeptBeforeSave();
     void outsideChangeIsKept_data();
     void outsideChangeIsKept();
+    void copyKeptWithoutHardLinks_data();
+    void copyKeptWithoutHardLinks();
     void keepingFailsSoSaveFails();
     void startupCreatesMissingFile();
+    void createdFileChangedOutsideIsKept();
 };
 
 void tst_DataFile::load_data()
@@ -344,6 +352,72 @@ void tst_DataFile::saveThroughSymbolicLink()
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
 }
 
+void tst_DataFile::newFileFollowsUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022") << 022 << 0644;
+    QTest::newRow("umask 077, a private roster") << 077 << 0600;
+    QTest::newRow("umask 002, a group's roster") << 002 << 0664;
+}
+
+// The roster a first start creates is as private as the user's other files.
+void tst_DataFile::newFileFollowsUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    RosterFixture roster;
+    const mode_t before = ::umask(mode_t(mask));
+    const auto restore = qScopeGuard([&] { ::umask(before); });
+    openDataFile();
+    struct stat info = {};
+    QCOMPARE(::stat("Pelloran.dat", &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+}
+
+void tst_DataFile::startupRemovesOnlyLeftovers_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("beside the data file") << false;
+    QTest::newRow("beside a symbolic link's target") << true;
+}
+
+// A save killed between its link and its rename leaves its content under
+// the replaced file's name, ".~" and six letters or digits; the next start
+// removes those names and no other, however alike: an editor's numbered
+// backups and the user's own files stay.
+void tst_DataFile::startupRemovesOnlyLeftovers()
+{
+    QFETCH(bool, throughLink);
+    RosterFixture roster;
+    QString file = QStringLiteral("Pelloran.dat");
+    if (throughLink) {
+        QDir().mkdir("real");
+        file = QStringLiteral("real/roster.dat");
+        QVERIFY(QFile::link(file, "Pelloran.dat"));
+    }
+    writeBytes(file, header + bob);
+    const QStringList leftovers{".~Ab3xY9", ".~000000", ".~zzzzzz"};
+    const QStringList kept{".~1~", ".~10000~", ".~Ab3xY", ".~Ab3xY9z", ".~Ab-xY9", ".bak", "~"};
+    for (const QString &ending : leftovers + kept) {
+        writeBytes(file + ending, "a file of the user's");
+    }
+    setProgramStrings();
+    openDataFile();
+    fillRoster();
+    QCOMPARE(rowText(*roster.grid, 1), QByteArray("Bob|Friend|555|met at the bank"));
+
+    const QFileInfo target(file);
+    QStringList expected{target.fileName()};
+    for (const QString &ending : kept) {
+        expected << target.fileName() + ending;
+    }
+    QStringList left = QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    expected.sort();
+    left.sort();
+    QCOMPARE(left, expected);
+}
+
 void tst_DataFile::damagedFileIsKeptBeforeSave()
 {
     RosterFixture roster;
@@ -366,12 +440,16 @@ void tst_DataFile::outsideChangeIsKept_data()
 {
     QTest::addColumn<QByteArray>("outside"); // what another program leaves; <missing>: it removes the file
     QTest::addColumn<bool>("inPlace");       // written into the same file, not replacing it
-    QTest::newRow("replaced by an editor") << header + bob + "Ed,3,1,typed by hand\xFF\r\n" << false;
+    QTest::addColumn<bool>("throughLink");   // Pelloran.dat is a symbolic link; the target is changed
+    const QByteArray edited = header + bob + "Ed,3,1,typed by hand\xFF\r\n";
     // The saved file's size: only the time stamp tells.
-    QTest::newRow("rewritten in place, same size") << header + "Rob,1,555,met at the bank\xFF\r\nAnn,3,none,\xFF\r\n"
-                                                   << true;
-    QTest::newRow("restored from a backup") << QByteArray(header) << false;
-    QTest::newRow("removed") << QByteArray("<missing>") << false;
+    const QByteArray sameSize = header + "Rob,1,555,met at the bank\xFF\r\nAnn,3,none,\xFF\r\n";
+    QTest::newRow("replaced by an editor") << edited << false << false;
+    QTest::newRow("rewritten in place, same size") << sameSize << true << false;
+    QTest::newRow("restored from a backup") << QByteArray(header) << false << false;
+    QTest::newRow("removed") << QByteArray("<missing>") << false << false;
+    QTest::newRow("link's target replaced by an editor") << edited << false << true;
+    QTest::newRow("link's target rewritten in place, same size") << sameSize << true << true;
 }
 
 // Another program changes the file while the roster is open: the save keeps
@@ -381,8 +459,15 @@ void tst_DataFile::outsideChangeIsKept()
 {
     QFETCH(QByteArray, outside);
     QFETCH(bool, inPlace);
+    QFETCH(bool, throughLink);
     RosterFixture roster;
-    writeBytes("Pelloran.dat", header + bob);
+    QString changed = QStringLiteral("Pelloran.dat");
+    if (throughLink) {
+        QDir().mkdir("real");
+        changed = QStringLiteral("real/roster.dat");
+        QVERIFY(QFile::link(changed, "Pelloran.dat"));
+    }
+    writeBytes(changed, header + bob);
     LoadDataFile();
     fillRoster();
     addPlayer("Ann", "NPC", "none", "");
@@ -391,21 +476,28 @@ void tst_DataFile::outsideChangeIsKept()
     addPlayer("Cy", "Enemy", "7", "");
     const QByteArray next = grid + "Cy,0,7,\xFF\r\n";
 
+    const QByteArray name = QFile::encodeName(changed);
     const bool removed = outside == "<missing>";
     if (removed) {
-        QVERIFY(QFile::remove("Pelloran.dat"));
+        QVERIFY(QFile::remove(changed));
     } else if (inPlace) {
-        // The file system stamps times at its clock's tick (a few ms): a
-        // same-size write within the tick of the save would look unchanged.
-        QThread::msleep(50);
-        QFile file("Pelloran.dat");
+        struct stat saved = {};
+        QCOMPARE(::stat(name.constData(), &saved), 0);
+        QFile file(changed);
         QVERIFY(file.open(QIODevice::ReadWrite) && file.write(outside) == outside.size());
+        file.close();
+        // Within the second of the save, as a quick edit after it is: only
+        // the nanoseconds tell, which a coarse clock tick would not.
+        timespec stamp = saved.st_mtim;
+        stamp.tv_nsec = (stamp.tv_nsec + 1) % 1000000000;
+        const timespec times[2] = {stamp, stamp};
+        QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
     } else {
-        writeBytes("Pelloran.dat.new", outside);
-        QVERIFY(::rename("Pelloran.dat.new", "Pelloran.dat") == 0);
+        writeBytes(changed + ".new", outside);
+        QVERIFY(::rename((name + ".new").constData(), name.constData()) == 0);
     }
     const std::string keptAs = SaveDataFile();
-    QCOMPARE(readBytes("Pelloran.dat"), next);
+    QCOMPARE(readBytes(changed), next);
     if (removed) {
         QCOMPARE(keptAs, std::string());
         QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
@@ -417,6 +509,68 @@ void tst_DataFile::outsideChangeIsKept()
     QCOMPARE(SaveDataFile(), std::string());
     const QStringList left = removed ? QStringList{"Pelloran.dat"} : QStringList{"Pelloran.dat", "Pelloran.dat.bak"};
     QCOMPARE(filesHere(), left);
+}
+
+void tst_DataFile::copyKeptWithoutHardLinks_data()
+{
+    QTest::addColumn<int>("mode");           // the outside version's permissions
+    QTest::addColumn<int>("descriptionKiB"); // the size of its one description
+    QTest::addColumn<bool>("diskFull");      // the copy meets a full disk half-way
+    QTest::newRow("a private roster") << 0600 << 1 << false;
+    QTest::newRow("a group's roster") << 0640 << 1 << false;
+    QTest::newRow("disk full half-way through the copy") << 0644 << 300 << true;
+}
+
+// Where the file system has no hard links (FAT, many shares), the outside
+// version is kept as a copy: as private as the original, and never half of it.
+void tst_DataFile::copyKeptWithoutHardLinks()
+{
+    QFETCH(int, mode);
+    QFETCH(int, descriptionKiB);
+    QFETCH(bool, diskFull);
+    RosterFixture roster;
+    writeBytes("Pelloran.dat", header + bob);
+    LoadDataFile();
+    fillRoster();
+    addPlayer("Ann", "NPC", "none", "");
+    const QByteArray outside = header + "Ed,3,1," + QByteArray(descriptionKiB * 1024, 'e') + "\xFF\r\n";
+    writeBytes("Pelloran.dat.new", outside);
+    QCOMPARE(::chmod("Pelloran.dat.new", mode_t(mode)), 0);
+    QCOMPARE(::rename("Pelloran.dat.new", "Pelloran.dat"), 0);
+    struct stat original = {};
+    QCOMPARE(::stat("Pelloran.dat", &original), 0);
+
+    rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit before = limit;
+    if (diskFull) {
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    IoFault::failAt(1, EPERM); // the hard link that would keep it
+    QByteArray message;
+    try {
+        SaveDataFile();
+    } catch (const EInOutError &error) {
+        message = QByteArray::fromStdString(error.message());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    if (diskFull) {
+        QCOMPARE(message, QByteArray("Disk full"));
+        QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
+        QCOMPARE(readBytes("Pelloran.dat"), outside);
+        IoFault::failAt(1, EPERM); // the next try, with room, keeps it whole
+        SaveDataFile();
+    } else {
+        QCOMPARE(message, QByteArray());
+    }
+
+    QCOMPARE(readBytes("Pelloran.dat.bak"), outside);
+    QCOMPARE(readBytes("Pelloran.dat"), header + bob + "Ann,3,none,\xFF\r\n");
+    struct stat kept = {};
+    QCOMPARE(::stat("Pelloran.dat.bak", &kept), 0);
+    QVERIFY2(kept.st_ino != original.st_ino, "the outside version was linked, not copied");
+    QCOMPARE(int(kept.st_mode & 07777), mode);
 }
 
 void tst_DataFile::keepingFailsSoSaveFails()
@@ -459,6 +613,22 @@ void tst_DataFile::startupCreatesMissingFile()
     } catch (const EInOutError &error) {
         QCOMPARE(error.message(), std::string("File access denied"));
     }
+}
+
+// The file a first start creates is known as the one it loaded would be:
+// another program's version put there before the close is kept.
+void tst_DataFile::createdFileChangedOutsideIsKept()
+{
+    RosterFixture roster;
+    setProgramStrings();
+    openDataFile();
+    addPlayer("Bob", "Friend", "555", "met at the bank");
+    const QByteArray outside = header + "Ed,3,1,typed by hand\xFF\r\n";
+    writeBytes("Pelloran.dat.new", outside);
+    QCOMPARE(::rename("Pelloran.dat.new", "Pelloran.dat"), 0);
+    QCOMPARE(SaveDataFile(), std::string("Pelloran.dat.bak"));
+    QCOMPARE(readBytes("Pelloran.dat.bak"), outside);
+    QCOMPARE(readBytes("Pelloran.dat"), header + bob);
 }
 
 QTEST_GUILESS_MAIN(tst_DataFile)

@@ -84,16 +84,16 @@ mode_t newFilePermissions()
 // Temporary names are the target's with this and six letters or digits.
 constexpr std::string_view TempMark = ".~";
 constexpr std::size_t TempLetters = 6;
+constexpr std::string_view TempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // A name beside `target` for linking in the new content; taken names are
 // met by a retry with another.
 std::string freshTempName(const std::string &target)
 {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::string name = target + std::string(TempMark);
     for (std::size_t i = 0; i < TempLetters; ++i) {
-        name += letters[random() % (sizeof letters - 1)];
+        name += TempAlphabet[random() % TempAlphabet.size()];
     }
     return name;
 }
@@ -364,7 +364,9 @@ void removeTemporaryFiles(const std::string &name)
     }
     while (const dirent *entry = ::readdir(entries)) {
         const std::string_view found(entry->d_name);
-        if (found.size() == prefix.size() + TempLetters && found.substr(0, prefix.size()) == prefix) {
+        // Only the save's own names: an editor's "Pelloran.dat.~10000~" is the user's.
+        if (found.size() == prefix.size() + TempLetters && found.substr(0, prefix.size()) == prefix
+            && found.find_first_not_of(TempAlphabet, prefix.size()) == std::string_view::npos) {
             ::unlinkat(::dirfd(entries), entry->d_name, 0);
         }
     }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -142,6 +143,11 @@ bool RosterClaim::askHolder()
     if (fd < 0) {
         return false;
     }
+    // A holder that is stopped or busy may never answer: every step of the
+    // request gives up by itself, since no event loop serves SIGTERM yet.
+    const timeval bound{AnswerMs / 1000, AnswerMs % 1000 * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
     const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&where), length) == 0 && sendAll(fd, request)
         && ready(fd, POLLIN) && readLine(fd) == answer;
     ::close(fd);

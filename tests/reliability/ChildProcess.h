@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,9 @@ public:
         // directories; otherwise as this process's user.
         bool unprivileged = false;
         QStringList ownedDirs;
+        // The size no file the child writes may pass (RLIMIT_FSIZE), so that
+        // a runaway write fails in the child instead of filling the disk; 0: none.
+        rlim_t fileSizeLimit = 0;
     };
 
     ChildProcess() = default;
@@ -102,6 +106,10 @@ public:
             const int devNull = ::open("/dev/null", O_RDONLY);
             if (devNull >= 0) {
                 ::dup2(devNull, STDIN_FILENO);
+            }
+            const rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
+            if (options.fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
+                ::_exit(126);
             }
             if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
                 ::_exit(126);

@@ -87,6 +87,31 @@ QList<QList<bool>> subsets(int count, quint32 seed)
     return result;
 }
 
+// The bytes of `inode` that a power cut after `point` operations cannot take:
+// what it held before, and its writes up to its last sync.
+QByteArray syncedBytes(const QList<FsOp> &ops, int point, quint64 inode, const QMap<quint64, QByteArray> &contents,
+                       const QMap<quint64, QByteArray> &written)
+{
+    int lastSync = -1;
+    for (int i = 0; i < point; ++i) {
+        if (ops[i].kind == FsOp::Sync && ops[i].inode == inode) {
+            lastSync = i;
+        }
+    }
+    QByteArray bytes = contents.value(inode);
+    const QByteArray source = written.value(inode);
+    for (int i = 0; i < lastSync; ++i) {
+        const FsOp &op = ops[i];
+        if (op.kind == FsOp::Write && op.inode == inode) {
+            if (bytes.size() < op.offset + op.size) {
+                bytes.resize(op.offset + op.size, '\0');
+            }
+            bytes.replace(op.offset, op.size, source.mid(op.offset, op.size));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 QList<FsOp> parseRecord(const QByteArray &record, QString *error)
@@ -128,8 +153,9 @@ QList<FsOp> parseRecord(const QByteArray &record, QString *error)
     return ops;
 }
 
-CrashFigures forEachCrashState(const QList<FsOp> &ops, const QString &dataFile, const QMap<QString, quint64> &names,
-                               const QMap<quint64, QByteArray> &contents, const QMap<quint64, QByteArray> &written,
+CrashFigures forEachCrashState(const QList<FsOp> &ops, const QString &dataFile, const QString &keptFile,
+                               const QMap<QString, quint64> &names, const QMap<quint64, QByteArray> &contents,
+                               const QMap<quint64, QByteArray> &written,
                                const std::function<bool(const CrashState &)> &visit)
 {
     CrashFigures figures;
@@ -155,7 +181,10 @@ CrashFigures forEachCrashState(const QList<FsOp> &ops, const QString &dataFile, 
             for (int j = 0; j < first; ++j) {
                 apply(ops[pendingChanges[j]], onDisk);
             }
-            CrashState state{point, onDisk.contains(dataFile), {}, onDisk.keys()};
+            CrashState state{point, onDisk.contains(dataFile), {}, onDisk.keys(), {}};
+            if (!keptFile.isEmpty() && onDisk.contains(keptFile)) {
+                state.kept = syncedBytes(ops, point, onDisk.value(keptFile), contents, written);
+            }
             if (!state.dataFileExists) {
                 ++figures.statesBuilt;
                 if (!visit(state)) {

@@ -12,7 +12,8 @@
 // - file data and directory changes are not ordered with each other: a
 //   rename may reach the disk before the data of the file it renames.
 // Only the files that a next start reads are built whole: the data file's
-// bytes; other names count as litter.
+// bytes; other names count as litter. A kept copy of the old file is built
+// as the least a power cut leaves of it: its writes up to its last sync.
 
 #include <QByteArray>
 #include <QList>
@@ -43,6 +44,7 @@ struct CrashState
     bool dataFileExists; // the data file has a name on disk
     QByteArray data;     // its bytes on disk
     QStringList names;   // every name in the directory
+    QByteArray kept;     // the kept copy's bytes on disk, where it has a name
 };
 
 struct CrashFigures
@@ -52,12 +54,14 @@ struct CrashFigures
     long sampledPoints = 0; // crash points whose block subsets were sampled, not all listed
 };
 
-// Builds the states of a save of `dataFile`. Before it the directory holds
+// Builds the states of a save of `dataFile` that may keep a copy of it as
+// `keptFile` first (empty: none). Before it the directory holds
 // `names` (name to inode) with the contents `contents` (inode to bytes, on
 // disk whole); the bytes of each write are taken from `written` (inode to
 // the file's bytes after the save). Calls `visit` for every state; false from
 // it stops. Deterministic: block subsets are sampled with a fixed seed where
 // listing all of them would explode.
-CrashFigures forEachCrashState(const QList<FsOp> &ops, const QString &dataFile, const QMap<QString, quint64> &names,
-                               const QMap<quint64, QByteArray> &contents, const QMap<quint64, QByteArray> &written,
+CrashFigures forEachCrashState(const QList<FsOp> &ops, const QString &dataFile, const QString &keptFile,
+                               const QMap<QString, quint64> &names, const QMap<quint64, QByteArray> &contents,
+                               const QMap<quint64, QByteArray> &written,
                                const std::function<bool(const CrashState &)> &visit);

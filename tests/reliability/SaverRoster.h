@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <sys/resource.h>
+
 // Generation `generation` of a roster that began with `records` records:
 // records + generation records, every ICQ number the generation.
 inline QByteArray saverRoster(int records, int generation)
@@ -20,8 +22,20 @@ inline QByteArray saverRoster(int records, int generation)
     return file;
 }
 
-// The saver's command line: make generation `generation` from the one before.
-inline QByteArrayList saverCommand(int records, int generation)
+// The saver's command line: make generation `generation` from the one before,
+// the file changed from outside after the load when `changed`.
+inline QByteArrayList saverCommand(int records, int generation, bool changed = false)
 {
-    return {ROSTER_SAVER, QByteArray::number(generation), QByteArray::number(records + generation - 1)};
+    QByteArrayList command{ROSTER_SAVER, QByteArray::number(generation), QByteArray::number(records + generation - 1)};
+    if (changed) {
+        command << "changed";
+    }
+    return command;
+}
+
+// The saver's file-size limit for a save of `next`: its largest file is the
+// new roster, with room to spare, but not for a save that runs away.
+inline rlim_t saverFileSizeLimit(const QByteArray &next)
+{
+    return rlim_t(next.size()) + 1024 * 1024;
 }

@@ -9,6 +9,8 @@
 //   FS_RECORD_LOG          the record, appended to
 //   FS_RECORD_NO_UNNAMED   when set, unnamed files are refused as on a file
 //                          system without them (EOPNOTSUPP)
+//   FS_RECORD_NO_LINKS     when set, hard links in the directory are refused
+//                          as on a file system without them (EPERM)
 //
 //   open INODE NAME          a named file opened for writing (created when new)
 //   unnamed INODE            an unnamed file made in the directory (O_TMPFILE)
@@ -294,6 +296,10 @@ int linkat(int oldDirFd, const char *oldPath, int newDirFd, const char *newPath,
     const bool known = (flags & AT_EMPTY_PATH) && oldPath[0] == 0
         ? ::fstat(oldDirFd, &source) == 0
         : ::fstatat(oldDirFd, oldPath, &source, flags & AT_SYMLINK_FOLLOW ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    if (std::getenv("FS_RECORD_NO_LINKS") && !nameIn(newDirFd, newPath).empty()) {
+        errno = EPERM;
+        return -1;
+    }
     const int result =
         real<int(int, const char *, int, const char *, int)>("linkat")(oldDirFd, oldPath, newDirFd, newPath, flags);
     const std::string name = nameIn(newDirFd, newPath);

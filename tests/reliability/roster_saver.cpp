@@ -2,13 +2,15 @@
 // current directory, makes the roster of the next generation, saves it as the
 // close does, and waits to be killed.
 //
-//   roster_saver GENERATION RECORDS
+//   roster_saver GENERATION RECORDS [changed]
 //
 // The file must hold generation GENERATION - 1 whole: RECORDS records, each
 // with that generation as its ICQ number. The new generation takes the next
 // number as every record's ICQ number and adds one record. It writes
 // "saving" before the save and "saved" after it; a file that does not load
-// whole ends it with status 2 before anything is saved.
+// whole ends it with status 2 before anything is saved. With "changed", the
+// file's time stamp is moved after the load, as another program's change
+// would, so the save keeps the file as it is before replacing it.
 
 #include "DataFile.h"
 #include "Globals.h"
@@ -18,7 +20,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,8 +37,9 @@ void tell(const char *line)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: roster_saver GENERATION RECORDS\n", stderr);
+    const bool changed = argc == 4 && std::string(argv[3]) == "changed";
+    if (argc != 3 && !changed) {
+        std::fputs("usage: roster_saver GENERATION RECORDS [changed]\n", stderr);
         return 1;
     }
     const int generation = std::atoi(argv[1]);
@@ -68,6 +73,12 @@ int main(int argc, char **argv)
     }
     const int added = records + 1;
     addPlayer("Player " + std::to_string(added), categoryName(added % 6), icq, "about player " + std::to_string(added));
+
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {1, 0}};
+    if (changed && ::utimensat(AT_FDCWD, DataFile.name().c_str(), longAgo, 0) != 0) {
+        std::perror("roster_saver: the outside change");
+        return 2;
+    }
 
     tell("saving\n");
     try {

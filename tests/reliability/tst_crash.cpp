@@ -71,6 +71,7 @@ void tst_Crash::killedWhileSaving()
         qint64 killedSavingAfterMs = -1;
         ChildProcess::Options options;
         options.workingDir = dir.path();
+        options.fileSizeLimit = saverFileSizeLimit(next);
         QVERIFY(saver.start(saverCommand(Records, generation + 1), options));
 
         // The first run is not killed until its save is done: it measures
@@ -142,6 +143,7 @@ void tst_Crash::killedWhileSaving()
     ChildProcess last;
     ChildProcess::Options options;
     options.workingDir = dir.path();
+    options.fileSizeLimit = saverFileSizeLimit(saverRoster(Records, generation + 1));
     QVERIFY(last.start(saverCommand(Records, generation + 1), options));
     QVERIFY2(last.waitForLine("saved", 120000), qPrintable(last.endText()));
     QCOMPARE(readBytes(data), saverRoster(Records, generation + 1));

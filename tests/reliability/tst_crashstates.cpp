@@ -3,9 +3,11 @@
 // from its record every state a crash may leave on disk is built
 // (CrashStates.h says under which rules), and in each one a next start must
 // load the old roster or the new one, whole, with no message; once the save
-// has returned, the new one. The same record with the sync before the rename
-// taken out, or the directory's sync, must fail: that shows the states are
-// strict enough to catch what the syncs are there for.
+// has returned, the new one. A file changed from outside is kept before it
+// is replaced: wherever the new roster stands, the kept one is whole. The
+// same record with the sync before the rename taken out, the directory's
+// sync, or the kept copy's sync, must fail: that shows the states are strict
+// enough to catch what the syncs are there for.
 
 #include "ChildProcess.h"
 #include "CrashStates.h"
@@ -21,6 +23,9 @@
 
 namespace {
 
+// Below the suite's time-out: a saver that hangs fails the test instead.
+constexpr qint64 SaveBoundMs = 45000;
+
 quint64 inodeOf(const QString &name)
 {
     struct stat info = {};
@@ -31,6 +36,7 @@ struct Save
 {
     QList<FsOp> ops;
     QString dataFile = QStringLiteral("Pelloran.dat");
+    QString keptFile;                   // where the save keeps the file changed from outside; empty: no such change
     QMap<QString, quint64> names;       // before the save
     QMap<quint64, QByteArray> contents; // before the save, on disk whole
     QMap<quint64, QByteArray> written;  // after it
@@ -51,7 +57,7 @@ QString nextStart(const Save &save, const CrashState &state)
     const QByteArray &data = state.data;
     RosterFixture roster;
     for (const QString &name : state.names) {
-        writeBytes(name, name == save.dataFile ? data : QByteArray());
+        writeBytes(name, name == save.dataFile ? data : name == save.keptFile ? state.kept : QByteArray());
     }
     try {
         setProgramStrings();
@@ -62,7 +68,8 @@ QString nextStart(const Save &save, const CrashState &state)
         return QStringLiteral("the start shows an error: %1").arg(QString::fromLocal8Bit(error.what()));
     }
     const int loaded = NextRow - 1;
-    if (filesHere() != QStringList{save.dataFile}) {
+    const bool kept = state.names.contains(save.keptFile);
+    if (filesHere() != (kept ? QStringList{save.dataFile, save.keptFile} : QStringList{save.dataFile})) {
         return QStringLiteral("the start leaves %1").arg(filesHere().join(QLatin1Char(' ')));
     }
     if (Damage.damaged) {
@@ -72,6 +79,10 @@ QString nextStart(const Save &save, const CrashState &state)
         return QStringLiteral("old");
     }
     if (data == save.next && loaded == save.newRecords) {
+        if (!save.keptFile.isEmpty() && (!kept || state.kept != save.old)) {
+            return QStringLiteral("the new roster, but the file it replaced is not kept whole (%1 bytes kept)")
+                .arg(kept ? state.kept.size() : -1);
+        }
         return QStringLiteral("new");
     }
     return QStringLiteral("neither roster: %1 records loaded from %2 bytes").arg(loaded).arg(data.size());
@@ -90,10 +101,11 @@ Verdict check(const Save &save, const QList<FsOp> &ops)
 {
     Verdict verdict;
     QHash<QByteArray, QString> outcomes;
-    verdict.figures =
-        forEachCrashState(ops, save.dataFile, save.names, save.contents, save.written, [&](const CrashState &state) {
+    verdict.figures = forEachCrashState(
+        ops, save.dataFile, save.keptFile, save.names, save.contents, save.written, [&](const CrashState &state) {
             const QByteArray key = (state.dataFileExists ? "+" : "-")
-                + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1) + state.names.join('/').toLocal8Bit();
+                + QCryptographicHash::hash(state.data, QCryptographicHash::Sha1)
+                + QCryptographicHash::hash(state.kept, QCryptographicHash::Sha1) + state.names.join('/').toLocal8Bit();
             auto outcome = outcomes.find(key);
             if (outcome == outcomes.end()) {
                 outcome = outcomes.insert(key, nextStart(save, state));
@@ -111,7 +123,8 @@ Verdict check(const Save &save, const QList<FsOp> &ops)
                             .arg(*outcome);
                 }
             }
-            verdict.littered += state.names.size() > (state.dataFileExists ? 1 : 0);
+            verdict.littered +=
+                state.names.size() > (state.dataFileExists ? 1 : 0) + (state.names.contains(save.keptFile) ? 1 : 0);
             return true;
         });
     return verdict;
@@ -143,22 +156,29 @@ class tst_CrashStates : public QObject
 private slots:
     void powerCutDuringSave_data();
     void powerCutDuringSave();
+    void temporaryNamesAreWhole();
 };
 
 void tst_CrashStates::powerCutDuringSave_data()
 {
     QTest::addColumn<int>("records");
-    QTest::addColumn<bool>("unnamedFiles"); // false: the file system refuses them, the save names its file
-    QTest::newRow("a small roster") << 3 << true;
-    QTest::newRow("a roster of several MB") << 100000 << true;
-    QTest::newRow("a small roster, no unnamed files") << 3 << false;
-    QTest::newRow("a roster of several MB, no unnamed files") << 100000 << false;
+    QTest::addColumn<bool>("unnamedFiles");   // false: the file system refuses them, the save names its file
+    QTest::addColumn<bool>("hardLinks");      // false: refused too, a kept file is copied
+    QTest::addColumn<bool>("changedOutside"); // the save keeps the file first
+    QTest::newRow("a small roster") << 3 << true << true << false;
+    QTest::newRow("a roster of several MB") << 100000 << true << true << false;
+    QTest::newRow("a small roster, no unnamed files") << 3 << false << true << false;
+    QTest::newRow("a roster of several MB, no unnamed files") << 100000 << false << true << false;
+    QTest::newRow("a small roster changed outside") << 3 << true << true << true;
+    QTest::newRow("a small roster changed outside, no unnamed files or hard links") << 3 << false << false << true;
 }
 
 void tst_CrashStates::powerCutDuringSave()
 {
     QFETCH(int, records);
     QFETCH(bool, unnamedFiles);
+    QFETCH(bool, hardLinks);
+    QFETCH(bool, changedOutside);
     QTemporaryDir dir;
     QTemporaryDir recordDir;
     const QString where = QDir(dir.path()).canonicalPath();
@@ -169,6 +189,9 @@ void tst_CrashStates::powerCutDuringSave()
     save.next = saverRoster(records, 1);
     save.oldRecords = records;
     save.newRecords = records + 1;
+    if (changedOutside) {
+        save.keptFile = QStringLiteral("Pelloran.dat.bak");
+    }
     const QString data = where + QLatin1Char('/') + save.dataFile;
     writeBytes(data, save.old);
     const quint64 oldInode = inodeOf(data);
@@ -186,12 +209,24 @@ void tst_CrashStates::powerCutDuringSave()
     if (!unnamedFiles) {
         options.environment << "FS_RECORD_NO_UNNAMED=1";
     }
-    QVERIFY(saver.start(saverCommand(records, 1), options));
-    QVERIFY2(saver.waitForLine("saved", 120000), qPrintable(saver.endText()));
+    if (!hardLinks) {
+        options.environment << "FS_RECORD_NO_LINKS=1";
+    }
+    options.fileSizeLimit = saverFileSizeLimit(save.next);
+    QVERIFY(saver.start(saverCommand(records, 1, changedOutside), options));
+    QVERIFY2(saver.waitForLine("saved", SaveBoundMs), qPrintable(saver.endText()));
     saver.signal(SIGKILL);
-    QVERIFY(saver.waitForEnd(30000));
+    QVERIFY(saver.waitForEnd(SaveBoundMs));
     QCOMPARE(readBytes(data), save.next);
-    save.written.insert(inodeOf(data), save.next);
+    const quint64 newInode = inodeOf(data);
+    save.written.insert(newInode, save.next);
+    const QString kept = where + QLatin1Char('/') + save.keptFile;
+    const bool copied = changedOutside && !hardLinks;
+    if (changedOutside) {
+        QCOMPARE(readBytes(kept), save.old);
+        QCOMPARE(inodeOf(kept) == oldInode, !copied);
+        save.written.insert(inodeOf(kept), save.old);
+    }
 
     QString error;
     const QByteArray record = readBytes(recordFile);
@@ -207,9 +242,9 @@ void tst_CrashStates::powerCutDuringSave()
           qint64(count(FsOp::SyncDirectory)));
     // A record that missed the save, or some of its bytes, would prove nothing.
     QVERIFY2(count(FsOp::Write) > 0 && count(FsOp::Rename) == 1, record.constData());
-    QVERIFY2(count(FsOp::Unnamed) == (unnamedFiles ? 1 : 0) && count(FsOp::Open) == (unnamedFiles ? 0 : 1),
+    QVERIFY2(count(FsOp::Unnamed) == (unnamedFiles ? 1 : 0)
+                 && count(FsOp::Open) == (unnamedFiles ? 0 : 1) + (copied ? 1 : 0),
              record.constData());
-    const quint64 newInode = save.written.firstKey();
     qint64 recordedBytes = 0;
     for (const FsOp &op : save.ops) {
         recordedBytes += op.kind == FsOp::Write && op.inode == newInode ? op.size : 0;
@@ -229,6 +264,56 @@ void tst_CrashStates::powerCutDuringSave()
         check(save, without(save.ops, [](const FsOp &op) { return op.kind == FsOp::SyncDirectory; }));
     report("without the directory's sync", noDirectorySync);
     QVERIFY2(noDirectorySync.failing > 0, "the states miss a save that returns before its rename is on disk");
+
+    if (copied) {
+        const quint64 copyInode = inodeOf(kept);
+        const Verdict noCopySync = check(
+            save, without(save.ops, [&](const FsOp &op) { return op.kind == FsOp::Sync && op.inode == copyInode; }));
+        report("without the kept copy's sync", noCopySync);
+        QVERIFY2(noCopySync.failing > 0, "the states miss a save that replaces the file before its copy is on disk");
+    }
+}
+
+// Every name a save links its content in under is the data file's with ".~"
+// and six letters or digits, the names the next start removes: a name cut
+// short would stay beside the roster for good. Recorded over many saves, as
+// the letters are drawn at random.
+void tst_CrashStates::temporaryNamesAreWhole()
+{
+    QTemporaryDir dir;
+    QTemporaryDir recordDir;
+    const QString where = QDir(dir.path()).canonicalPath();
+    const QString recordFile = recordDir.filePath(QStringLiteral("record.txt"));
+    constexpr int Records = 3;
+    constexpr int Saves = 100;
+    writeBytes(where + QStringLiteral("/Pelloran.dat"), saverRoster(Records, 0));
+    ChildProcess::Options options;
+    options.workingDir = where;
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    options.environment = {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
+                           "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
+                           "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    options.fileSizeLimit = saverFileSizeLimit(saverRoster(Records, Saves));
+    for (int generation = 1; generation <= Saves; ++generation) {
+        ChildProcess saver;
+        QVERIFY(saver.start(saverCommand(Records, generation), options));
+        QVERIFY2(saver.waitForLine("saved", SaveBoundMs), qPrintable(saver.endText()));
+        saver.signal(SIGKILL);
+        QVERIFY(saver.waitForEnd(SaveBoundMs));
+    }
+
+    QString error;
+    const QList<FsOp> ops = parseRecord(readBytes(recordFile), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QRegularExpression temporary(QStringLiteral("^Pelloran\\.dat\\.~[A-Za-z0-9]{6}$"));
+    int linked = 0;
+    for (const FsOp &op : ops) {
+        if (op.kind == FsOp::Link) {
+            ++linked;
+            QVERIFY2(temporary.match(op.name).hasMatch(), qPrintable("a save linked its content in as " + op.name));
+        }
+    }
+    QCOMPARE(linked, Saves);
 }
 
 QTEST_GUILESS_MAIN(tst_CrashStates)

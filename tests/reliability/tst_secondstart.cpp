@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr qint64 StartBoundMs = 120000;
+// Every wait ends below the suite's time-out, so that a start that hangs
+// fails its case with a message instead of stopping the suite.
+constexpr qint64 StartBoundMs = 30000;
+constexpr qint64 EndBoundMs = 20000;
 constexpr qint64 IdleMs = 500;
 // Longer than a second start waits for the first window's answer.
 constexpr qint64 UnansweredMs = 4500;
@@ -70,7 +73,7 @@ public:
     bool terminate()
     {
         signal(SIGTERM);
-        return waitForEnd(StartBoundMs) && exitedNormally() && exitCode() == 0;
+        return waitForEnd(EndBoundMs) && exitedNormally() && exitCode() == 0;
     }
 
 private:
@@ -176,7 +179,7 @@ void tst_SecondStart::startAfterKillRuns()
         QVERIFY(killed.started());
         QVERIFY2(killed.waitForIdle(StartBoundMs, IdleMs), qPrintable(killed.endText()));
         killed.signal(SIGKILL);
-        QVERIFY(killed.waitForEnd(10000));
+        QVERIFY(killed.waitForEnd(EndBoundMs));
     }
     const Snapshot before(dir.path());
     Korvendel next(dir.path(), *home);
