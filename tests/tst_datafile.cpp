@@ -28,18 +28,6 @@ QByteArray loadAndFill()
     return {};
 }
 
-// Which file the data file is, and in which version: a save that writes it
-// gives it another inode and time stamp.
-QByteArray stampOfDataFile()
-{
-    struct stat info;
-    if (::stat("Pelloran.dat", &info) != 0) {
-        return "<missing>";
-    }
-    return QByteArray::number(quint64(info.st_ino)) + " " + QByteArray::number(qint64(info.st_mtim.tv_sec)) + "."
-        + QByteArray::number(qint64(info.st_mtim.tv_nsec));
-}
-
 } // namespace
 
 class tst_DataFile : public QObject
@@ -303,9 +291,9 @@ void tst_DataFile::unchangedFileIsNotRewritten()
     RosterFixture roster;
     writeBytes("Pelloran.dat", file);
     loadAndFill();
-    const QByteArray before = stampOfDataFile();
+    const QByteArray before = fileStamp("Pelloran.dat");
     SaveDataFile();
-    QCOMPARE(stampOfDataFile() != before, rewritten);
+    QCOMPARE(fileStamp("Pelloran.dat") != before, rewritten);
     if (!rewritten) {
         QCOMPARE(readBytes("Pelloran.dat"), file);
     }
@@ -362,14 +350,14 @@ void tst_DataFile::changedRosterIsRewritten()
     } else if (change == "remove") {
         QVERIFY(QFile::remove("Pelloran.dat"));
     }
-    const QByteArray before = stampOfDataFile();
+    const QByteArray before = fileStamp("Pelloran.dat");
     if (change == "outside, failing") {
         IoFault::failAt(2, ENOSPC); // the keep goes through, the new file is refused
         QVERIFY_THROWS_EXCEPTION(EInOutError, SaveDataFile());
         QCOMPARE(readBytes("Pelloran.dat"), kept);
     }
     SaveDataFile();
-    QCOMPARE(stampOfDataFile() != before, rewritten);
+    QCOMPARE(fileStamp("Pelloran.dat") != before, rewritten);
     QCOMPARE(readBytes("Pelloran.dat"), saved);
     if (!kept.isNull()) {
         QCOMPARE(readBytes("Pelloran.dat.bak"), kept);
