@@ -81,6 +81,7 @@ private:
     std::string m_target;   // the file close() replaces, symbolic links followed
     std::string m_tempName; // the content being written, once it has a name
     std::string m_pending;  // written lines not yet handed to the system
+    off_t m_flushed = 0;    // bytes handed to the system so far
     mode_t m_permissions = 0;
 };
 
