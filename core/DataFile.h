@@ -19,7 +19,8 @@ struct LoadDamage
     std::string keptAs;  // the name the original was kept under, once kept
     FileIdentity loaded; // the file as loaded, created or last saved
     // The loaded file holds, byte for byte, what a save of the grid writes;
-    // cleared by every change to the roster.
+    // cleared by every change to the roster and when another file is found
+    // in its place.
     bool holdsGrid = false;
 };
 extern LoadDamage Damage;

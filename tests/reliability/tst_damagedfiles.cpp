@@ -228,10 +228,10 @@ void tst_DamagedFiles::startAndTerminate()
     const bool replaced = kind == Kind::Missing ? now != original : after.st_ino != before.st_ino;
     qInfo("the data file was %s", replaced ? "saved" : "left as it was");
     QVERIFY2(!(replaced && refused), "a file the user may not replace was replaced");
-    // Without a box the program was ended in its window, so it saved: a file
-    // that already held the save's bytes keeps its inode, any other is replaced.
-    // A refused save ends the program with status 1; a file that needed no
-    // save ends it cleanly, also where it may not be written.
+    // Without a box the program was ended in its window, where it saves: a
+    // file that held the save's bytes already keeps its inode and ends it
+    // cleanly, also where it may not be written; any other is replaced, or
+    // refused with status 1.
     if (boxes.isEmpty()) {
         const bool mustSave = original != saved;
         QVERIFY2(replaced == (mustSave && !refused),
