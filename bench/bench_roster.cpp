@@ -99,13 +99,23 @@ void save(benchmark::State &state, int records)
     putDataFile(records);
     BareRoster roster;
     roster.load();
+    // A change and its undoing: the roster is the file's again, but it has
+    // changed since the load, so every save writes it.
+    const std::string icq(roster.grid.cell(2, 1));
+    replacePlayer(1, std::string(roster.grid.cell(0, 1)), std::string(roster.grid.cell(1, 1)), icq + "0",
+                  std::string(roster.grid.cell(3, 1)));
+    replacePlayer(1, std::string(roster.grid.cell(0, 1)), std::string(roster.grid.cell(1, 1)), icq,
+                  std::string(roster.grid.cell(3, 1)));
     Samples samples(records, fileSize(DataFileName));
     const std::string &bytes = rosterBytes(records);
+    const FileIdentity loaded = fileIdentity(DataFileName);
     for (auto _ : state) {
         samples.floor(writeFloor("floor.dat", bytes));
         samples.time(state, [] { SaveDataFile(); });
     }
-    if (readWhole(DataFileName) != bytes) {
+    if (fileIdentity(DataFileName) == loaded) {
+        state.SkipWithError("the save wrote nothing");
+    } else if (readWhole(DataFileName) != bytes) {
         state.SkipWithError("the save did not write the roster back byte for byte");
     }
     samples.report(state, "save, durable", "write + fsync");

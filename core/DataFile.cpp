@@ -10,11 +10,34 @@
 
 LoadDamage Damage;
 
+namespace {
+
+// The header line a save writes, without its CR LF.
+std::string savedHeader()
+{
+    return Title + " " + Version + " data file.";
+}
+
+// Whether a record's line is the one a save writes of it: a name (a record
+// without one is not saved), the category index in the save's own digits,
+// and CR LF straight after the description's 0xFF.
+bool lineAsSaved(std::string_view bytes, const std::string_view (&fields)[GridStore::ColCount])
+{
+    const std::string_view category = fields[1];
+    const bool savedIndex = category == "-1"
+        || (category.size() == 1 && category[0] >= '0' && std::size_t(category[0] - '0') < CategoryNames.size());
+    const std::size_t lineEnd = std::size_t(fields[3].data() + fields[3].size() + 1 - bytes.data());
+    return !fields[0].empty() && savedIndex && bytes.substr(lineEnd, 2) == "\r\n";
+}
+
+} // namespace
+
 void LoadDataFile()
 {
     NoRecords = 0;
     // Taken before the read: a change made while reading shows at the save.
     Damage.loaded = fileIdentity(DataFile.name());
+    Damage.holdsGrid = false;
     DataFile.reset();
     // The table shares the bytes at once: a load that fails part-way leaves
     // the records read so far for the fill.
@@ -27,6 +50,7 @@ void LoadDataFile()
     }
     std::string_view header;
     const bool headerEnded = DataFile.readUntil('\n', header);
+    bool asSaved = headerEnded && header == savedHeader() + "\r";
     NextRow = 1;
     if (!headerEnded) {
         // Bytes without a line feed are no header this program wrote.
@@ -48,6 +72,7 @@ void LoadDataFile()
                 player[col].size = std::uint32_t(fields[col].size());
             }
             ++NextRow;
+            asSaved = asSaved && lineAsSaved(bytes, fields);
             // The line end, as written (CR LF) or as edited by hand (LF, CR).
             DataFile.skip('\r');
             DataFile.skip('\n');
@@ -56,18 +81,27 @@ void LoadDataFile()
     // Whatever lies behind a 0x1A byte cannot be read, so it must be kept; a
     // 0x1A that ends the file, as old editors write it, hides nothing.
     Damage.damaged = Damage.damaged || DataFile.bytesBehindEndMark();
+    // Nothing may follow the last line, not even a 0x1A that hides nothing:
+    // a save would not write it.
+    asSaved = asSaved && !Damage.damaged && DataFile.position() == bytes.size();
     if (NextRow == 1) {
         NoRecords = 1;
     }
     DataFile.close();
+    Damage.holdsGrid = asSaved;
 }
 
 std::string SaveDataFile()
 {
+    if (Damage.holdsGrid && fileIdentity(DataFile.name()) == Damage.loaded) {
+        // The same bytes again would only give the file a new time stamp and
+        // inode, and backup tools a whole roster to copy.
+        return {};
+    }
     keepDamagedFile();
     const std::string changedKeptAs = keepChangedFile();
     DataFile.rewrite();
-    DataFile.writeLine({Title, " ", Version, " data file."});
+    DataFile.writeLine(savedHeader());
     if (NextRow > 0) {
         const GridStore &grid = *Roster.PlayerGrid;
         for (int row = 1; row <= NextRow; ++row) {
@@ -132,7 +166,9 @@ std::string keepChangedFile()
         return {};
     }
     const std::string keptAs = keepUnderFreeName();
-    // Kept once: a save that fails after this does not keep it again.
+    // Kept once: a save that fails after this does not keep it again. The
+    // file on disk is now another one than the grid's, so the next save writes.
     Damage.loaded = onDisk;
+    Damage.holdsGrid = false;
     return keptAs;
 }

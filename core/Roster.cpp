@@ -103,6 +103,7 @@ void fillRoster()
 
 void addPlayer(std::string name, std::string category, std::string icq, std::string description)
 {
+    Damage.holdsGrid = false;
     if (NextRow == 0) {
         NextRow = 1;
     }
@@ -115,11 +116,18 @@ void addPlayer(std::string name, std::string category, std::string icq, std::str
 
 void replacePlayer(int row, std::string name, std::string category, std::string icq, std::string description)
 {
+    // A Save in the editor that changed no field leaves the roster as it was.
+    const GridStore &grid = *Roster.PlayerGrid;
+    if (grid.cell(0, row) != name || grid.cell(1, row) != category || grid.cell(2, row) != icq
+        || grid.cell(3, row) != description) {
+        Damage.holdsGrid = false;
+    }
     writeRow(row, name, category, icq, description);
 }
 
 void deletePlayer(int row)
 {
+    Damage.holdsGrid = false;
     GridStore &grid = *Roster.PlayerGrid;
     const int rowsBefore = grid.RowCount();
     if (rowsBefore >= row) {

@@ -5,7 +5,8 @@
 // for every input the fuzzer ever found failing. It starts up as the program
 // does (load, fill), saves as the close does, then loads and saves again:
 // no complete record may be lost or changed, a file that was not read whole
-// must be kept byte for byte, and saving what was loaded is a fixed point.
+// must be kept byte for byte, saving what was loaded is a fixed point, and a
+// file is written exactly when the save's bytes differ from it.
 
 #include "DataFile.h"
 #include "Exception.h"
@@ -185,6 +186,7 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
         return damaged ? "a file that was not read whole is not marked damaged" : "a whole file is marked damaged";
     }
 
+    const FileIdentity loaded = fileIdentity(DataFileName);
     try {
         SaveDataFile();
     } catch (const std::exception &error) {
@@ -193,6 +195,11 @@ inline std::string startLoadSave(std::string_view input, std::string &saved)
     saved = readFile(DataFileName);
     if (saved != expectedSave) {
         return "the saved file does not hold exactly the complete records read";
+    }
+    // Only a file that held the save's bytes already is left as it was.
+    if ((fileIdentity(DataFileName) == loaded) != (input == expectedSave)) {
+        return input == expectedSave ? "a file that held the save's bytes was written again"
+                                     : "a file that the save changes was not written";
     }
     std::vector<std::string> left{DataFileName};
     if (Damage.damaged) {

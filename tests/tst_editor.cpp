@@ -79,6 +79,8 @@ private slots:
     void shows();
     void saveWrites_data();
     void saveWrites();
+    void saveOfNoChangeLeavesFile_data();
+    void saveOfNoChangeLeavesFile();
     void saveRefused_data();
     void saveRefused();
     void icqLimit_data();
@@ -264,6 +266,30 @@ void tst_Editor::saveWrites()
     QCOMPARE(Form2->Edit2->text(), QString());
     QCOMPARE(Form2->ComboBox1->currentText(), QStringLiteral("Enemy"));
     QCOMPARE(Form2->Memo1->toPlainText(), QString());
+}
+
+void tst_Editor::saveOfNoChangeLeavesFile_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("a category and one line") << 1;
+    QTest::newRow("a description of two lines with a comma") << 2;
+    QTest::newRow("no category, an ICQ number longer than one may type") << 3;
+}
+
+// Edit, then Save with every field as shown: the roster is as loaded, so the
+// close leaves the file as it was, inode and time stamp included.
+void tst_Editor::saveOfNoChangeLeavesFile()
+{
+    QFETCH(int, row);
+    Forms forms(threeRecords);
+    const QByteArray before = fileStamp("Pelloran.dat");
+    open(QStringLiteral("edit"), QPoint(0, row), QPoint(0, row));
+    clickOn(Form2->SpeedButton1);
+    QVERIFY(!Form2->isVisible());
+    clickOn(Form1->SpeedButton4);
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(fileStamp("Pelloran.dat"), before);
+    QCOMPARE(readBytes("Pelloran.dat"), threeRecords);
 }
 
 void tst_Editor::saveRefused_data()

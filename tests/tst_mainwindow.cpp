@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,8 @@ private slots:
     void failedSaveKeepsWindowOpen_data();
     void failedSaveKeepsWindowOpen();
     void outsideChangeIsToldAtClose();
+    void readOnlyRosterAtClose_data();
+    void readOnlyRosterAtClose();
 };
 
 void tst_MainWindow::shownWithGridFocused()
@@ -493,6 +496,35 @@ void tst_MainWindow::outsideChangeIsToldAtClose()
     QVERIFY2(box.text.contains(QStringLiteral("kept as Pelloran.dat.bak;")), qPrintable(box.text));
     QCOMPARE(closed.count(), 1);
     QCOMPARE(readBytes("Pelloran.dat.bak"), outside);
+    QCOMPARE(readBytes("Pelloran.dat"), file);
+}
+
+void tst_MainWindow::readOnlyRosterAtClose_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("only looked at") << false;
+    QTest::newRow("a record deleted") << true;
+}
+
+// A roster no one may write (refused to root as well): a look at it closes
+// as usual, since nothing needs writing; a change is refused at the close
+// and the window stays open with the roster in it.
+void tst_MainWindow::readOnlyRosterAtClose()
+{
+    QFETCH(bool, deleted);
+    const QByteArray file = numberedFile(2);
+    Forms forms(file);
+    QCOMPARE(::chmod("Pelloran.dat", 0444), 0);
+    if (deleted) {
+        clickOn(Form1->SpeedButton3);
+    }
+    QSignalSpy closed(Form1, &TForm1::closed);
+    const BoxSeen box = boxFrom([] { clickOn(Form1->SpeedButton4); });
+    ::chmod("Pelloran.dat", 0644);
+    QCOMPARE(box.shown, deleted);
+    QCOMPARE(box.text, deleted ? QStringLiteral("File access denied.") : QString());
+    QCOMPARE(Form1->isVisible(), deleted);
+    QCOMPARE(closed.count(), deleted ? 0 : 1);
     QCOMPARE(readBytes("Pelloran.dat"), file);
 }
 

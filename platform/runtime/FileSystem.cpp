@@ -44,6 +44,11 @@ void syncDirectory(const std::string &path)
     }
 }
 
+void startWriteback(int fd, off_t offset, std::size_t size)
+{
+    ::sync_file_range(fd, offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+}
+
 FileIdentity fileIdentity(const std::string &name)
 {
     struct stat info;

@@ -57,3 +57,8 @@ std::string directoryOf(const std::string &path);
 
 // Makes the directory's entries for `path` durable, as far as the file system can.
 void syncDirectory(const std::string &path);
+
+// Starts writing the bytes to the disk without waiting for them, so that
+// they go while the rest of the file is gathered and the fsync has less
+// left to wait for. Only a hint: what is durable is still the fsync's.
+void startWriteback(int fd, off_t offset, std::size_t size);

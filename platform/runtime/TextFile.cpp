@@ -140,6 +140,7 @@ void TextFile::abandon()
     m_pos = 0;
     m_end = 0;
     m_pending.clear();
+    m_flushed = 0;
 }
 
 void TextFile::fail(int errorCode)
@@ -292,6 +293,8 @@ void TextFile::flushPending()
         if (const int error = checked(Op::Write, [&] { return writeAll(m_fd, m_pending.data(), m_pending.size()); })) {
             fail(error);
         }
+        startWriteback(m_fd, m_flushed, m_pending.size());
+        m_flushed += off_t(m_pending.size());
         m_pending.clear();
     }
 }

@@ -37,6 +37,8 @@ public:
     void reset();
     // The bytes reset() read; the views readUntil() gives lie in them.
     const ByteBlock &content() const { return m_content; }
+    // How many of those bytes have been taken.
+    std::size_t position() const { return m_pos; }
     // True when no byte is left or the next byte is 0x1A.
     bool eof();
     // True when the next byte is a 0x1A with bytes behind it: the end of the
@@ -79,6 +81,7 @@ private:
     std::string m_target;   // the file close() replaces, symbolic links followed
     std::string m_tempName; // the content being written, once it has a name
     std::string m_pending;  // written lines not yet handed to the system
+    off_t m_flushed = 0;    // bytes handed to the system so far
     mode_t m_permissions = 0;
 };
 

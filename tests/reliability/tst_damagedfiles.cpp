@@ -228,6 +228,16 @@ void tst_DamagedFiles::startAndTerminate()
     const bool replaced = kind == Kind::Missing ? now != original : after.st_ino != before.st_ino;
     qInfo("the data file was %s", replaced ? "saved" : "left as it was");
     QVERIFY2(!(replaced && refused), "a file the user may not replace was replaced");
+    // Without a box the program was ended in its window, where it saves: a
+    // file that held the save's bytes already keeps its inode and ends it
+    // cleanly, also where it may not be written; any other is replaced, or
+    // refused with status 1.
+    if (boxes.isEmpty()) {
+        const bool mustSave = original != saved;
+        QVERIFY2(replaced == (mustSave && !refused),
+                 replaced ? "a file that held the save's bytes was written again" : "the roster was not saved");
+        QVERIFY2(korvendel.exitCode() == (mustSave && refused ? 1 : 0), qPrintable(korvendel.endText()));
+    }
     QVERIFY2(now == (replaced ? saved : original),
              qPrintable(QStringLiteral("Pelloran.dat, %1, holds %2 bytes, expected %3")
                             .arg(replaced ? "saved" : "left as it was")

@@ -24,7 +24,10 @@ constexpr qint64 IdleMs = 500;
 // Longer than a second start waits for the first window's answer.
 constexpr qint64 UnansweredMs = 4500;
 
-const QByteArray roster = "Korvendel 1.0 data file.\r\nBob,1,555,met at the bank\xFF\r\n";
+// The header of the first start, which a save replaces with its own: a
+// window that ran leaves a new file.
+const QByteArray roster = "Korvendel data file.\r\nBob,1,555,met at the bank\xFF\r\n";
+const QByteArray saved = "Korvendel 1.0 data file.\r\nBob,1,555,met at the bank\xFF\r\n";
 
 // The data file as a reader sees it and as the directory holds it.
 struct Snapshot
@@ -138,7 +141,7 @@ void tst_SecondStart::secondStartEnds()
     QVERIFY2(first.running(), "the first window ended");
     QVERIFY(first.terminate());
     QVERIFY2(Snapshot(dir.path()).inode != before.inode, "the first window did not save");
-    QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), roster);
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), saved);
 }
 
 // The first window cannot answer (here it is stopped): the second start
@@ -189,7 +192,7 @@ void tst_SecondStart::startAfterKillRuns()
     QVERIFY(next.terminate());
     // Saved at the end: it ran its window, not a message box.
     QVERIFY2(Snapshot(dir.path()).inode != before.inode, "the start after a kill opened no window");
-    QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), roster);
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), saved);
 }
 
 void tst_SecondStart::twoDirectoriesRunSideBySide()
@@ -210,7 +213,7 @@ void tst_SecondStart::twoDirectoriesRunSideBySide()
     QVERIFY(second.terminate());
     // Both saved at the end: both ran their windows.
     QVERIFY2(Snapshot(one.path()).inode != before.inode, "the first roster's window did not run");
-    QCOMPARE(readBytes(one.filePath(QStringLiteral("Pelloran.dat"))), roster);
+    QCOMPARE(readBytes(one.filePath(QStringLiteral("Pelloran.dat"))), saved);
     QCOMPARE(readBytes(two.filePath(QStringLiteral("Pelloran.dat"))), QByteArray("Korvendel 1.0 data file.\r\n"));
 }
 
