@@ -20,8 +20,8 @@
 // and a killed save leaves nothing behind. Where the file system has no
 // unnamed files, the temporary file is named from the start. Where no file
 // can be made in the directory but the named file may be written, close()
-// rewrites it in place: a failure before the first byte leaves it as it
-// was, a crash during the write may not.
+// rewrites it in place, once the whole content is gathered and has room: a
+// full disk leaves the old file, a crash during the write may not.
 class TextFile
 {
 public:
