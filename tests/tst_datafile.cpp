@@ -29,6 +29,17 @@ QByteArray loadAndFill()
     return {};
 }
 
+// "saved", or the message of the error the save raised.
+QByteArray saveResult()
+{
+    try {
+        SaveDataFile();
+        return "saved";
+    } catch (const EInOutError &error) {
+        return QByteArray::fromStdString(error.message());
+    }
+}
+
 } // namespace
 
 class tst_DataFile : public QObject
@@ -52,6 +63,9 @@ private slots:
     void changedRosterIsRewritten();
     void readOnlyFileRefusesSave_data();
     void readOnlyFileRefusesSave();
+    void saveUnderOwnersAndModes_data();
+    void saveUnderOwnersAndModes();
+    void fullDiskLeavesOldFile_data();
     void fullDiskLeavesOldFile();
     void failedStepLeavesOldFile();
     void saveThroughSymbolicLink();
@@ -406,32 +420,110 @@ void tst_DataFile::readOnlyFileRefusesSave()
     QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
 }
 
+void tst_DataFile::saveUnderOwnersAndModes_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<bool>("closedDirectory"); // the directory may not be written by the user
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("result");
+    // No new file can be made beside it: the file is rewritten where it stands.
+    QTest::newRow("own file, directory it may not write")
+        << false << true << 0640 << header + bob << QByteArray("saved");
+    // The original must be kept before it is replaced, and there is no room for it.
+    QTest::newRow("damaged file, directory it may not write")
+        << false << true << 0640 << header + bob + "An" << QByteArray("File access denied");
+    QTest::newRow("another user's file, saved by root") << true << false << 0640 << header + bob << QByteArray("saved");
+}
+
+// A saved file keeps its owner, its group and its permissions; where only
+// the file may be written, it is saved in place, and whatever cannot be
+// done as it must be is refused with the old file left as it was.
+void tst_DataFile::saveUnderOwnersAndModes()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(bool, closedDirectory);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, result);
+    const uid_t nobody = 65534;
+    if (asRoot && ::geteuid() != 0) {
+        QSKIP("only root may give a file to another user");
+    }
+    RosterFixture roster;
+    writeBytes("Pelloran.dat", old);
+    LoadDataFile();
+    fillRoster();
+    addPlayer("Ann", "NPC", "none", "");
+    if (asRoot) {
+        QCOMPARE(::chown("Pelloran.dat", nobody, nobody), 0);
+    }
+    struct stat before = {};
+    ::stat("Pelloran.dat", &before);
+    const auto save = [&] {
+        ::chmod("Pelloran.dat", mode_t(mode));
+        if (closedDirectory) {
+            ::chmod(".", 0555);
+        }
+        return saveResult();
+    };
+    const QByteArray got = asRoot ? save() : runUnprivileged(roster.dir.path(), save);
+    ::chmod(".", 0700);
+    QCOMPARE(got, result);
+
+    struct stat after = {};
+    QCOMPARE(::stat("Pelloran.dat", &after), 0);
+    const uid_t owner = asRoot || ::geteuid() == 0 ? nobody : ::geteuid();
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_gid, gid_t(asRoot || ::geteuid() == 0 ? nobody : ::getegid()));
+    QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    if (result == "saved") {
+        QCOMPARE(readBytes("Pelloran.dat"), header + bob + "Ann,3,none,\xFF\r\n");
+        QCOMPARE(after.st_ino == before.st_ino, closedDirectory);
+    } else {
+        QCOMPARE(readBytes("Pelloran.dat"), old);
+    }
+    QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
+}
+
+void tst_DataFile::fullDiskLeavesOldFile_data()
+{
+    QTest::addColumn<bool>("closedDirectory");
+    QTest::newRow("replacing the file") << false;
+    QTest::newRow("in place, in a directory it may not write") << true;
+}
+
 void tst_DataFile::fullDiskLeavesOldFile()
 {
+    QFETCH(bool, closedDirectory);
     RosterFixture roster;
     writeBytes("Pelloran.dat", header + bob);
     LoadDataFile();
     fillRoster();
     addPlayer("Ann", "NPC", "none", std::string(300 * 1024, 'x'));
 
-    rlimit limit;
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit before = limit;
-    limit.rlim_cur = 64 * 1024;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    QByteArray message;
-    try {
-        SaveDataFile();
-    } catch (const EInOutError &error) {
-        message = QByteArray::fromStdString(error.message());
-    }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-
-    QCOMPARE(message, QByteArray("Disk full"));
-    QCOMPARE(readBytes("Pelloran.dat"), header + bob);
-    QCOMPARE(filesHere(), QStringList{"Pelloran.dat"});
-    SaveDataFile(); // the next try, with room, is complete
-    QVERIFY(readBytes("Pelloran.dat").endsWith(QByteArray(300 * 1024, 'x').append("\xFF\r\n")));
+    // What the full disk left, then what the next try, with room, saved.
+    const auto save = [&] {
+        if (closedDirectory) {
+            ::chmod(".", 0555);
+        }
+        rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray outcome = saveResult();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        outcome += readBytes("Pelloran.dat") == header + bob ? ", the old file" : ", a changed file";
+        outcome += ", " + filesHere().join(' ').toUtf8();
+        outcome += "; then " + saveResult();
+        outcome += readBytes("Pelloran.dat").endsWith(QByteArray(300 * 1024, 'x').append("\xFF\r\n")) ? ", whole"
+                                                                                                      : ", not whole";
+        return outcome;
+    };
+    const QByteArray outcome = closedDirectory ? runUnprivileged(roster.dir.path(), save) : save();
+    ::chmod(".", 0700);
+    QCOMPARE(outcome, QByteArray("Disk full, the old file, Pelloran.dat; then saved, whole"));
 }
 
 void tst_DataFile::failedStepLeavesOldFile()

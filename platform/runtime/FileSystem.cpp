@@ -24,6 +24,14 @@ int writeAll(int fd, const char *data, std::size_t size)
     return 0;
 }
 
+void keepOwner(int fd, uid_t owner, gid_t group)
+{
+    // A user who may not give the file away may still keep a group they are in.
+    if (::fchown(fd, owner, group) != 0) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), group);
+    }
+}
+
 std::string directoryOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -95,6 +103,7 @@ bool keepCopyOf(const std::string &from, const std::string &to)
         }
         throw EInOutError(error);
     }
+    keepOwner(copy, info.st_uid, info.st_gid);
     int error = 0;
     char buffer[64 * 1024];
     for (;;) {

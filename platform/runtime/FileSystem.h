@@ -49,6 +49,10 @@ int checked(IoFault::Op op, Call call)
     return result < 0 ? errno : 0;
 }
 
+// Gives the file `fd` the owner and group a replaced file had, as far as
+// this user may: root keeps another user's roster theirs.
+void keepOwner(int fd, uid_t owner, gid_t group);
+
 // Writes every byte, going on after a signal; -1 with errno on failure.
 int writeAll(int fd, const char *data, std::size_t size);
 

@@ -16,6 +16,7 @@
 #include <new>
 #include <random>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -112,6 +113,22 @@ int linkUnnamed(int fd, const std::string &name)
     return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
 }
 
+// Makes sure `size` bytes will fit the file before any of its bytes change:
+// the process's file-size limit, and the blocks, reserved beyond its end
+// where the file system can.
+int reserveRoom(int fd, off_t size)
+{
+    rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur) {
+        errno = EFBIG;
+        return -1;
+    }
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 TextFile::~TextFile()
@@ -136,6 +153,7 @@ void TextFile::abandon()
         m_tempName.clear();
     }
     m_writing = false;
+    m_inPlace = false;
     m_content = ByteBlock{};
     m_pos = 0;
     m_end = 0;
@@ -279,12 +297,21 @@ void TextFile::rewrite()
             m_tempName.clear();
         }
     }
+    if (!refused && (error == EACCES || error == EPERM) && exists && S_ISREG(info.st_mode)
+        && ::access(directoryOf(m_target).c_str(), W_OK) != 0) {
+        // No new file can be made beside it, but the file itself may be
+        // written: the save rewrites it where it stands.
+        error = checked(Op::Open, [&] { return fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC); });
+        m_inPlace = error == 0;
+    }
     if (error) {
         fail(error);
     }
     m_fd = fd;
     m_writing = true;
     m_permissions = exists ? info.st_mode & 07777 : newFilePermissions();
+    m_owner = exists ? info.st_uid : uid_t(-1);
+    m_group = exists ? info.st_gid : gid_t(-1);
 }
 
 void TextFile::flushPending()
@@ -311,7 +338,7 @@ void TextFile::writeLine(std::initializer_list<std::string_view> parts)
         m_pending.append(part);
     }
     m_pending.append("\r\n");
-    if (m_pending.size() >= BufferSize) {
+    if (m_pending.size() >= BufferSize && !m_inPlace) {
         flushPending();
     }
 }
@@ -329,9 +356,17 @@ void TextFile::close()
         abandon();
         return;
     }
+    if (m_inPlace) {
+        closeInPlace();
+        return;
+    }
 
     flushPending();
-    if (const int error = checked(Op::Fsync, [&] { return ::fchmod(m_fd, m_permissions) != 0 ? -1 : ::fsync(m_fd); })) {
+    // The replacement is the old file's in all but its inode: owner, group, permissions.
+    if (const int error = checked(Op::Fsync, [&] {
+            keepOwner(m_fd, m_owner, m_group);
+            return ::fchmod(m_fd, m_permissions) != 0 ? -1 : ::fsync(m_fd);
+        })) {
         fail(error);
     }
     // rename() cannot take an unnamed file: it gets a free temporary name first.
@@ -353,6 +388,28 @@ void TextFile::close()
     }
     m_tempName.clear();
     syncDirectory(m_target);
+    abandon();
+}
+
+void TextFile::closeInPlace()
+{
+    // Every line is still in memory: no byte of the old file changes until
+    // the whole new content is known and has room. From the first write to
+    // the sync a crash can leave a mix of the two.
+    const off_t size = off_t(m_pending.size());
+    if (const int error = checked(Op::Write, [&] { return reserveRoom(m_fd, size); })) {
+        fail(error);
+    }
+    if (const int error = checked(Op::Write, [&] { return writeAll(m_fd, m_pending.data(), m_pending.size()); })) {
+        fail(error);
+    }
+    if (const int error = checked(Op::Fsync, [&] { return ::ftruncate(m_fd, size) != 0 ? -1 : ::fsync(m_fd); })) {
+        fail(error);
+    }
+    const int fd = std::exchange(m_fd, -1);
+    if (const int error = checked(Op::Close, [&] { return ::close(fd); })) {
+        fail(error);
+    }
     abandon();
 }
 

@@ -18,7 +18,10 @@
 // syncs, links in under a temporary name and renames over the named file,
 // so a failure or a crash leaves either the old file or the new one, whole,
 // and a killed save leaves nothing behind. Where the file system has no
-// unnamed files, the temporary file is named from the start.
+// unnamed files, the temporary file is named from the start. Where no file
+// can be made in the directory but the named file may be written, close()
+// rewrites it in place, once the whole content is gathered and has room: a
+// full disk leaves the old file, a crash during the write may not.
 class TextFile
 {
 public:
@@ -68,10 +71,12 @@ private:
     [[noreturn]] void fail(int errorCode);
     void readWhole();
     void flushPending();
+    void closeInPlace();
 
     std::string m_name;
     int m_fd = -1;
     bool m_writing = false;
+    bool m_inPlace = false; // the named file itself is open, not a new content beside it
 
     static constexpr std::size_t BufferSize = 256 * 1024; // lines gathered before a write
     ByteBlock m_content;
@@ -83,6 +88,8 @@ private:
     std::string m_pending;  // written lines not yet handed to the system
     off_t m_flushed = 0;    // bytes handed to the system so far
     mode_t m_permissions = 0;
+    uid_t m_owner = uid_t(-1); // the replaced file's, or none
+    gid_t m_group = gid_t(-1);
 };
 
 // Removes the temporary names a save of `name` leaves when it is killed

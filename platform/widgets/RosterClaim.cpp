@@ -1,6 +1,7 @@
 #include "RosterClaim.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,21 +23,37 @@ constexpr int AnswerMs = 3000;
 const QByteArray request = "bring forward\n";
 const QByteArray answer = "brought forward\n";
 
-// Per user and per directory, in the abstract namespace: the system removes
-// the name with its holder, so a killed window leaves no socket file behind.
-QByteArray socketAddress(const QString &canonicalDirectory)
+// A directory no other user may enter, where the claim's lock and socket
+// live: what any user may open (the roster's directory, a name in the
+// abstract namespace) any user could hold against the owner. The session's
+// runtime directory, else one of this user's own in the temporary directory;
+// empty when neither is this user's alone.
+QByteArray privateDirectory()
 {
-    const QByteArray key = QByteArray::number(::getuid()) + ':' + QFile::encodeName(canonicalDirectory);
-    return "korvendel-" + QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
+    const auto isPrivate = [](const QByteArray &path) {
+        struct stat info;
+        return path.startsWith('/') && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    };
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (isPrivate(runtime)) {
+        return runtime;
+    }
+    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/korvendel-" + QByteArray::number(::geteuid());
+    ::mkdir(own.constData(), 0700);
+    return isPrivate(own) ? own : QByteArray();
 }
 
-// A local stream socket; `address` is given its abstract form here.
-int localSocket(const QByteArray &address, sockaddr_un &where, socklen_t &length)
+// A local stream socket for the file name `path`; -1 when the name is too long.
+int localSocket(const QByteArray &path, sockaddr_un &where, socklen_t &length)
 {
     std::memset(&where, 0, sizeof where);
     where.sun_family = AF_UNIX;
-    std::memcpy(where.sun_path + 1, address.constData(), std::size_t(address.size()));
-    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(address.size()));
+    if (std::size_t(path.size()) >= sizeof where.sun_path) {
+        return -1;
+    }
+    std::memcpy(where.sun_path, path.constData(), std::size_t(path.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(path.size()) + 1);
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 }
 
@@ -72,6 +90,8 @@ RosterClaim::~RosterClaim()
 {
     delete m_requests;
     if (m_listener >= 0) {
+        // Removed while the lock is still held: no later start has bound it yet.
+        ::unlink(m_socketPath.constData());
         ::close(m_listener);
     }
     if (m_lock >= 0) {
@@ -83,8 +103,14 @@ bool RosterClaim::claim(const QString &directory)
 {
     const QFileInfo info(directory);
     const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    m_address = socketAddress(canonical);
-    m_lock = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray place = privateDirectory();
+    if (place.isEmpty()) {
+        return true;
+    }
+    const QByteArray name = place + "/korvendel-"
+        + QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(32);
+    m_socketPath = name + ".socket";
+    m_lock = ::open((name + ".lock").constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_lock < 0) {
         return true;
     }
@@ -103,7 +129,9 @@ bool RosterClaim::claim(const QString &directory)
     // tells the user the roster is open, which still keeps the file safe.
     sockaddr_un where;
     socklen_t length;
-    m_listener = localSocket(m_address, where, length);
+    // A socket file left by a killed window is this claim's to replace.
+    ::unlink(m_socketPath.constData());
+    m_listener = localSocket(m_socketPath, where, length);
     if (m_listener >= 0
         && (::bind(m_listener, reinterpret_cast<sockaddr *>(&where), length) != 0 || ::listen(m_listener, 4) != 0)) {
         ::close(m_listener);
@@ -139,7 +167,7 @@ bool RosterClaim::askHolder()
 {
     sockaddr_un where;
     socklen_t length;
-    const int fd = localSocket(m_address, where, length);
+    const int fd = localSocket(m_socketPath, where, length);
     if (fd < 0) {
         return false;
     }

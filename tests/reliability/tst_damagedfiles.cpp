@@ -32,7 +32,17 @@ const QByteArray header = "Korvendel 1.0 data file.\r\n";
 const QByteArray bob = "Bob,1,555,met at the bank\xFF\r\n";
 const QByteArray ann = "Ann,2,none,line one\r\nline, two\xFF\r\n";
 
-enum class Kind { Missing, Regular, Directory, NoPermissions, WriteOnly, ReadOnly, ReadOnlyForRoot };
+enum class Kind {
+    Missing,
+    Regular,
+    Directory,
+    NoPermissions,
+    WriteOnly,
+    ReadOnly,
+    ReadOnlyForRoot,
+    InClosedDirectory, // the user's own file in a directory of root's the user may not write
+    OtherUsersFile,    // the nobody user's file, 0640, saved by root
+};
 
 QByteArray manyRecords(int count)
 {
@@ -132,6 +142,14 @@ void tst_DamagedFiles::startAndTerminate_data()
     QTest::newRow("a read-only file") << Kind::ReadOnly << whole << whole << false << true << QStringList();
     QTest::newRow("a read-only file, for root too")
         << Kind::ReadOnlyForRoot << whole << whole << false << true << QStringList();
+    // LF line ends, so that the file must be saved, and in place the save
+    // shows in the bytes: it keeps the inode.
+    QTest::newRow("a file of the user's in a directory they may not write")
+        << Kind::InClosedDirectory << QByteArray("Korvendel 1.0 data file.\nBob,1,555,met at the bank\xFF\n") << justBob
+        << false << false << QStringList();
+    QTest::newRow("another user's file, saved by root")
+        << Kind::OtherUsersFile << QByteArray("Korvendel 1.0 data file.\nBob,1,555,met at the bank\xFF\n") << justBob
+        << false << false << QStringList();
 }
 
 void tst_DamagedFiles::startAndTerminate()
@@ -157,13 +175,28 @@ void tst_DamagedFiles::startAndTerminate()
         QFile out(written);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
     }
-    const mode_t modes[] = {0644, 0644, 0644, 0, 0200, 0444, 0444};
+    const mode_t modes[] = {0644, 0644, 0644, 0, 0200, 0444, 0444, 0644, 0640};
     QCOMPARE(::chmod(QFile::encodeName(written).constData(), modes[int(kind)]) == 0, kind != Kind::Missing);
+    // These two must be saved when the program ends, and stay their owner's.
+    const bool owned = kind == Kind::InClosedDirectory || kind == Kind::OtherUsersFile;
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    if (kind == Kind::OtherUsersFile && ::geteuid() != 0) {
+        QSKIP("only root may give a file to another user");
+    }
+    if (owned) {
+        QCOMPARE(::chown(QFile::encodeName(data).constData(), owner, group), 0);
+    }
+    if (kind == Kind::InClosedDirectory) {
+        // Root's and open to all, or, without root, the user's and closed to the user too.
+        ::chmod(QFile::encodeName(dir.path()).constData(), ::geteuid() == 0 ? 0755 : 0555);
+    }
     QVERIFY(QDir().mkdir(home.filePath(QStringLiteral("runtime"))));
     ::chmod(QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 0700);
 
     // The nobody user may not reach the build directory: it runs a copy.
-    const bool permissions = kind == Kind::NoPermissions || kind == Kind::WriteOnly || kind == Kind::ReadOnly;
+    const bool permissions = kind == Kind::NoPermissions || kind == Kind::WriteOnly || kind == Kind::ReadOnly
+        || kind == Kind::InClosedDirectory;
     QString program = QStringLiteral(KORVENDEL);
     if (permissions) {
         const QString copy = home.filePath(QStringLiteral("korvendel"));
@@ -181,7 +214,10 @@ void tst_DamagedFiles::startAndTerminate()
                         << "XDG_RUNTIME_DIR=" + QFile::encodeName(home.filePath(QStringLiteral("runtime")))
                         << "XDG_CACHE_HOME=" + QFile::encodeName(home.filePath(QStringLiteral("cache")));
     options.unprivileged = permissions;
-    options.ownedDirs = {dir.path(), home.path()};
+    options.ownedDirs = {home.path()};
+    if (kind != Kind::InClosedDirectory) {
+        options.ownedDirs << dir.path();
+    }
     struct stat before = {};
     ::stat(QFile::encodeName(written).constData(), &before);
     QVERIFY(korvendel.start({QFile::encodeName(program)}, options));
@@ -217,15 +253,22 @@ void tst_DamagedFiles::startAndTerminate()
     // or left as it was (a save refused, or the program told to end while
     // its start-up waited in a message box); the original of a damaged file
     // kept beside it whenever it was replaced; nothing else.
+    struct stat after = {};
+    ::stat(QFile::encodeName(written).constData(), &after);
+    if (owned) {
+        QCOMPARE(after.st_uid, owner);
+        QCOMPARE(after.st_gid, group);
+        QCOMPARE(after.st_mode & 07777, modes[int(kind)]);
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     ::chmod(QFile::encodeName(written).constData(), 0600);
     ::chmod(QFile::encodeName(kept).constData(), 0600);
     // A save replaces the file; a file created at the first start is the
     // create header until a save replaces it.
     const QByteArray original = kind == Kind::Missing ? QByteArray("Korvendel data file.\r\n") : file;
     const QByteArray now = readBytes(written);
-    struct stat after = {};
-    ::stat(QFile::encodeName(written).constData(), &after);
-    const bool replaced = kind == Kind::Missing ? now != original : after.st_ino != before.st_ino;
+    // Saved in place, the file keeps its inode and shows the save in its bytes.
+    const bool replaced = kind == Kind::Missing ? now != original : after.st_ino != before.st_ino || now != original;
     qInfo("the data file was %s", replaced ? "saved" : "left as it was");
     QVERIFY2(!(replaced && refused), "a file the user may not replace was replaced");
     // Without a box the program was ended in its window, where it saves: a
