@@ -39,9 +39,12 @@ mirror=${mirror:-http://deb.debian.org/debian}
 
 cache=${KORVENDEL_FRESH_CACHE:-/var/cache/korvendel}
 bare=$cache/bookworm-minbase
+mkdir -p "$cache"
+# One maker at a time: two runs that find no root wait for one debootstrap.
+exec 9>"$cache/lock"
+flock 9
 if [ ! -d "$bare" ]; then
     step "making a bare Debian 12 root in $bare from $mirror"
-    mkdir -p "$cache"
     rm -rf "$bare.partial"
     # In a mount namespace of its own, so that the mounts debootstrap makes
     # inside the root go with it even when it is killed.
@@ -53,6 +56,7 @@ if [ ! -d "$bare" ]; then
     rm -rf "$bare.partial/var/lib/apt/lists/"* "$bare.partial/var/cache/apt/archives/"*.deb
     mv "$bare.partial" "$bare"
 fi
+flock -u 9
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/korvendel-fresh.XXXXXX")
 trap 'rm -rf "$work"' EXIT
