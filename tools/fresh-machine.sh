@@ -56,7 +56,7 @@ if [ ! -d "$bare" ]; then
     rm -rf "$bare.partial/var/lib/apt/lists/"* "$bare.partial/var/cache/apt/archives/"*.deb
     mv "$bare.partial" "$bare"
 fi
-flock -u 9
+exec 9>&-
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/korvendel-fresh.XXXXXX")
 trap 'rm -rf "$work"' EXIT
