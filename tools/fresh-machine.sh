@@ -10,6 +10,8 @@
 # Run as root. The bare root is kept in $KORVENDEL_FRESH_CACHE (default
 # /var/cache/korvendel); the copy lives in $TMPDIR and is removed on exit.
 set -eu
+# sort and join agree on the order of package names.
+export LC_ALL=C
 cd "$(dirname "$0")/.."
 top=$(pwd)
 
@@ -74,7 +76,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 clone=/src/korvendel
 git clone --quiet "$top" "$root$clone"
 step "fresh clone of $(git -C "$root$clone" log -1 --format='%h %s')"
-chroot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/before"
+chroot "$root" dpkg-query -W -f='${Package} ${Version}\n' | sort >"$work/before"
 
 # The command runs in namespaces of its own: its mounts exist only there and
 # go when it ends, however it ends; so do the daemons it leaves running.
@@ -95,9 +97,13 @@ unshare --mount --propagation private --pid --fork --kill-child sh -eu -c '
         sh -c "cd \"\$0\" && exec \"\$@\"" "$clone" "$@" </dev/null
 ' fresh-machine "$root" "$clone" "$@" || status=$?
 
-chroot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/after"
-installed=$(comm -13 "$work/before" "$work/after")
+chroot "$root" dpkg-query -W -f='${Package} ${Version}\n' | sort >"$work/after"
+# New packages, and those of the bare root that a newer version replaced.
+installed=$(join -v 2 "$work/before" "$work/after" | cut -d' ' -f1)
+upgraded=$(join "$work/before" "$work/after" | awk '$2 != $3 { print $1 }')
 step "apt installed $(printf '%s\n' "$installed" | grep -c .) packages:"
 printf '%s\n' "$installed" | fmt -w 100 | sed 's/^/    /'
+step "and upgraded $(printf '%s\n' "$upgraded" | grep -c .):"
+printf '%s\n' "$upgraded" | fmt -w 100 | sed 's/^/    /'
 [ "$status" -eq 0 ] || fail "$* ended with status $status"
 step "$* passed on a bare Debian 12"
