@@ -101,9 +101,8 @@ chroot "$root" dpkg-query -W -f='${Package} ${Version}\n' | sort >"$work/after"
 # New packages, and those of the bare root that a newer version replaced.
 installed=$(join -v 2 "$work/before" "$work/after" | cut -d' ' -f1)
 upgraded=$(join "$work/before" "$work/after" | awk '$2 != $3 { print $1 }')
-step "apt installed $(printf '%s\n' "$installed" | grep -c .) packages:"
-printf '%s\n' "$installed" | fmt -w 100 | sed 's/^/    /'
-step "and upgraded $(printf '%s\n' "$upgraded" | grep -c .):"
-printf '%s\n' "$upgraded" | fmt -w 100 | sed 's/^/    /'
+step "apt installed $(printf '%s\n' "$installed" | grep -c .) packages and upgraded $(printf '%s\n' "$upgraded" | grep -c .)"
+[ -z "$installed" ] || { echo "installed:"; printf '%s\n' "$installed" | fmt -w 100 | sed 's/^/    /'; }
+[ -z "$upgraded" ] || { echo "upgraded:"; printf '%s\n' "$upgraded" | fmt -w 100 | sed 's/^/    /'; }
 [ "$status" -eq 0 ] || fail "$* ended with status $status"
 step "$* passed on a bare Debian 12"
