@@ -6,9 +6,11 @@
 # and ends with the command's status.
 #
 # Usage: tools/fresh-machine.sh COMMAND [ARGS...]
-#        (for example: tools/fresh-machine.sh ./bench.sh --benchmark_filter=Load)
-# Run as root. The bare root is kept in $KORVENDEL_FRESH_CACHE (default
-# /var/cache/korvendel); the copy lives in $TMPDIR and is removed on exit.
+#        (for example: tools/fresh-machine.sh ./bench.sh '--benchmark_filter=/1000$')
+# Run as root. The command's environment is a login's bare one, with CI and
+# KORVENDEL_WARNINGS_AS_ERRORS passed on when set. The bare root is kept in
+# $KORVENDEL_FRESH_CACHE (default /var/cache/korvendel; remove it to have it
+# made anew); the copy lives in $TMPDIR and is removed on exit.
 set -eu
 # sort and join agree on the order of package names.
 export LC_ALL=C
