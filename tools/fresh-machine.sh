@@ -82,13 +82,16 @@ chroot "$root" dpkg-query -W -f='${Package} ${Version}\n' | sort >"$work/before"
 
 # The command runs in namespaces of its own: its mounts exist only there and
 # go when it ends, however it ends; so do the daemons it leaves running.
-# Inside, the root gets its own /proc, /sys read-only, the machine's devices
-# with their own pseudo-terminals and shared memory.
+# Inside, the root is a mount of its own, as a machine's root is (so that a
+# command may make namespaces of its own in turn), with its own /proc, /sys
+# read-only, the machine's devices with their own pseudo-terminals and
+# shared memory.
 status=0
 unshare --mount --propagation private --pid --fork --kill-child sh -eu -c '
     root=$1
     clone=$2
     shift 2
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs -o ro sysfs "$root/sys"
     mount --bind /dev "$root/dev"
