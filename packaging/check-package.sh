@@ -3,9 +3,9 @@
 # installs it and starts the installed program once, through its desktop
 # entry, without a display. Run from the repository top, as root; needs no
 # display and no input. It leaves the machine's packages as it found them:
-# whatever it installs (its tools, the package and what that pulls in,
-# recommended packages included) is purged again at the end, also when a
-# check fails.
+# whatever it installs (its tools, the build's packages, the package and what
+# that pulls in, recommended packages included) is purged again at the end,
+# also when a check fails.
 set -eu
 
 appid=org.korvendel.Korvendel
@@ -52,9 +52,12 @@ restorePackages() {
 trap restorePackages EXIT
 trap 'exit 1' INT TERM HUP
 
-# Tools, installed only when missing; the package lists are refreshed only then.
+# Tools and the build's own packages, installed only when missing; the
+# package lists are refreshed only then.
+. ./tools/setup.sh
 missing=
-for pkg in dpkg-dev lintian desktop-file-utils appstream file binutils; do
+# shellcheck disable=SC2154 # the build's list, from tools/setup.sh
+for pkg in $korvendel_packages dpkg-dev lintian desktop-file-utils appstream file binutils; do
     if ! dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$'; then
         missing="$missing $pkg"
     fi

@@ -1,5 +1,5 @@
-# Sourced by run.sh and test.sh: installs the Debian packages the build and
-# the tests need when they are missing, then configures and builds build/.
+# Sourced by the scripts that build: the Debian packages each needs, installed
+# when missing, and the configure and build of a build directory.
 # POSIX sh, so that a bare Debian with nothing added can run it.
 
 korvendel_packages="g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core"
