@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "GridView.h"
 #include "Look.h"
+#include "LongText.h"
 #include "MessageBox.h"
 #include "Roster.h"
 #include "Unit1.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QValidator>
 
@@ -67,11 +69,20 @@ void setBlackText(QWidget *widget)
     widget->setPalette(palette);
 }
 
-// The bytes to store for a field: those it was shown with when it is left as
-// shown, else what was typed, as UTF-8.
-std::string fieldBytes(const QString &text, const QString &shownText, const std::string &shownBytes)
+// The bytes to store for a field: those it was shown with while the user
+// has not changed it, else what was typed, as UTF-8. A box's text is no guide:
+// it differs from the shown bytes whenever they are not UTF-8.
+std::string fieldBytes(const QLineEdit *edit, const std::string &shownBytes)
 {
-    return text == shownText ? shownBytes : cellBytes(text);
+    return edit->isModified() ? cellBytes(edit->text()) : shownBytes;
+}
+
+// The description as typed: toPlainText() would turn a no-break space into a
+// blank and a U+2028 into a line break. Only the breaks between the
+// document's blocks are line breaks.
+QString typedDescription(const QPlainTextEdit *memo)
+{
+    return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 // Why a field cannot go into the data file, where a comma ends the name and
@@ -172,7 +183,7 @@ void TForm2::FormShow()
     if (EditMode == 0) {
         setWindowTitle(QStringLiteral("New Character"));
         m_shown = Shown{};
-        Memo1->clear();
+        setLongPlainText(Memo1, QString());
         Edit1->clear();
         Edit2->clear();
         ComboBox1->setCurrentIndex(0);
@@ -185,7 +196,7 @@ void TForm2::FormShow()
     Edit1->setText(cellText(m_shown.name));
     ComboBox1->setCurrentIndex(categoryIndex(grid.cell(1, row)));
     setLoadedText(Edit2, cellText(m_shown.icq));
-    Memo1->setPlainText(descriptionText(m_shown.description));
+    setLongPlainText(Memo1, descriptionText(m_shown.description));
 }
 
 void TForm2::FormClose()
@@ -200,20 +211,25 @@ void TForm2::SpeedButton1Click()
                        QMessageBox::Critical);
         return;
     }
-    if (const auto reason = refusal(Edit1->text(), Edit2->text(), Memo1->toPlainText())) {
+    const bool descriptionTyped = Memo1->document()->isModified();
+    if (descriptionTyped) {
+        // What was typed goes with the whole of a long text, not the part in so far.
+        finishLongText(Memo1);
+    }
+    const QString typed = descriptionTyped ? typedDescription(Memo1) : QString();
+    if (const auto reason = refusal(Edit1->text(), Edit2->text(), typed)) {
         showMessageBox(QStringLiteral("Error"), *reason, QMessageBox::Critical);
         return;
     }
     if (Edit2->text().isEmpty()) {
         Edit2->setText(QStringLiteral("none"));
+        Edit2->setModified(true);
     }
 
-    std::string name = fieldBytes(Edit1->text(), cellText(m_shown.name), m_shown.name);
+    std::string name = fieldBytes(Edit1, m_shown.name);
     std::string category = categoryName(ComboBox1->currentIndex());
-    std::string icq = fieldBytes(Edit2->text(), cellText(m_shown.icq), m_shown.icq);
-    std::string description = Memo1->toPlainText() == descriptionText(m_shown.description)
-        ? m_shown.description
-        : descriptionBytes(Memo1->toPlainText());
+    std::string icq = fieldBytes(Edit2, m_shown.icq);
+    std::string description = descriptionTyped ? descriptionBytes(typed) : m_shown.description;
     if (EditMode == 0) {
         addPlayer(std::move(name), std::move(category), std::move(icq), std::move(description));
     } else {
@@ -224,7 +240,7 @@ void TForm2::SpeedButton1Click()
     Edit1->clear();
     Edit2->clear();
     ComboBox1->setCurrentIndex(0);
-    Memo1->clear();
+    setLongPlainText(Memo1, QString());
     m_shown = Shown{};
     close();
     Form1->setEnabled(true);
