@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -90,6 +91,7 @@ private slots:
     void loadedBytesKept();
     void longDescription_data();
     void longDescription();
+    void fieldsSetByScreenReaderAreSaved();
     void keepsItsPlace();
     void restoredKeepsFields();
 };
@@ -182,44 +184,50 @@ void tst_Editor::saveWrites_data()
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<int>("nextRow");
     QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("descriptionShown"); // in the main window's box after Save
 
     const QString keep;
     QTest::newRow("New, name only: Enemy and none")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Dee" << keep << keep << keep << 4
-        << QByteArray("Dee|Enemy|none|") << 5 << 7;
+        << QByteArray("Dee|Enemy|none|") << 5 << 7 << "first";
     QTest::newRow("New, every field; Enter in the description")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Eve"
         << "5551234"
         << "NPC"
         << "line one, with comma\nline two" << 4 << QByteArray("Eve|NPC|5551234|line one, with comma\r\nline two") << 5
-        << 7;
+        << 7 << "first";
     QTest::newRow("New, a no-break space typed") << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Ida"
                                                  << keep << keep << QStringLiteral("a\u00A0b") << 4
                                                  << QByteArray("Ida|Enemy|none|a\xC2\xA0"
                                                                "b")
-                                                 << 5 << 7;
+                                                 << 5 << 7 << "first";
     QTest::newRow("New, blanks kept as typed")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << " Fay "
-        << " 1 " << keep << keep << 4 << QByteArray(" Fay |Enemy| 1 |") << 5 << 7;
+        << " 1 " << keep << keep << 4 << QByteArray(" Fay |Enemy| 1 |") << 5 << 7 << "first";
     QTest::newRow("New, a name of blanks only is a name")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "   " << keep << keep << keep << 4
-        << QByteArray("   |Enemy|none|") << 5 << 7;
+        << QByteArray("   |Enemy|none|") << 5 << 7 << "first";
     QTest::newRow("New as the seventh record grows the grid")
         << numberedFile(6) << "new" << QPoint(0, 1) << QPoint(0, 1) << "Gus" << keep << "P-Killer" << keep << 7
-        << QByteArray("Gus|P-Killer|none|") << 8 << 8;
+        << QByteArray("Gus|P-Killer|none|") << 8 << 8 << "about 1";
     QTest::newRow("New without a data file: row 1")
         << QByteArray() << "new" << QPoint(0, 3) << QPoint(0, 3) << "Hal" << keep << keep << keep << 1
-        << QByteArray("Hal|Enemy|none|") << 2 << 7;
-    QTest::newRow("Edit, new ICQ number") << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "999"
-                                          << keep << keep << 1 << QByteArray("Ann|Enemy|999|first") << 4 << 7;
-    QTest::newRow("Edit, ICQ emptied: none") << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << ""
-                                             << keep << keep << 1 << QByteArray("Ann|Enemy|none|first") << 4 << 7;
+        << QByteArray("Hal|Enemy|none|") << 2 << 7 << QString();
+    QTest::newRow("New into the blank current row")
+        << threeRecords << "new" << QPoint(0, 4) << QPoint(0, 4) << "Jo" << keep << keep << "typed now" << 4
+        << QByteArray("Jo|Enemy|none|typed now") << 5 << 7 << "typed now";
+    QTest::newRow("Edit, new ICQ number")
+        << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "999" << keep << keep << 1
+        << QByteArray("Ann|Enemy|999|first") << 4 << 7 << "first";
+    QTest::newRow("Edit, ICQ emptied: none")
+        << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "" << keep << keep << 1
+        << QByteArray("Ann|Enemy|none|first") << 4 << 7 << "first";
     QTest::newRow("Edit, no category stays empty")
         << threeRecords << "edit" << QPoint(2, 3) << QPoint(2, 3) << keep << keep << keep << "x" << 3
-        << QByteArray("Cid||1234567890|x") << 4 << 7;
+        << QByteArray("Cid||1234567890|x") << 4 << 7 << "x";
     QTest::newRow("Edit, range: the top row is replaced")
         << threeRecords << "edit" << QPoint(3, 3) << QPoint(0, 2) << "Bea" << keep << "Friend" << keep << 2
-        << QByteArray("Bea|Friend|222|second line\r\nthird, with comma") << 4 << 7;
+        << QByteArray("Bea|Friend|222|second line\r\nthird, with comma") << 4 << 7 << QString();
 }
 
 void tst_Editor::saveWrites()
@@ -236,11 +244,11 @@ void tst_Editor::saveWrites()
     QFETCH(QByteArray, written);
     QFETCH(int, nextRow);
     QFETCH(int, rowCount);
+    QFETCH(QString, descriptionShown);
 
     Forms forms(file);
     open(mode, current, anchor);
     QByteArrayList expected = rows(rowCount);
-    const QString descriptionBefore = description();
 
     if (!name.isNull()) {
         enter(Form2->Edit1, name);
@@ -262,8 +270,9 @@ void tst_Editor::saveWrites()
     QCOMPARE(rows(rowCount), expected);
     QCOMPARE(NextRow, nextRow);
     QCOMPARE(grid().RowCount(), rowCount);
-    // The description box waits for the current cell to move.
-    QCOMPARE(description(), descriptionBefore);
+    // The description box shows the current row's description, the one just
+    // written when it is in that row.
+    QCOMPARE(description(), descriptionShown);
 
     // The next show starts from empty fields again.
     clickOn(Form1->SpeedButton1);
@@ -550,6 +559,21 @@ void tst_Editor::longDescription()
     clickOn(Form2->SpeedButton1);
     QCOMPARE(QByteArray::fromStdString(std::string(grid().cell(3, 1))),
              typed ? "x" + description.replace("caf\xE9", "caf\xC3\xA9") : description);
+}
+
+void tst_Editor::fieldsSetByScreenReaderAreSaved()
+{
+    Forms forms(threeRecords);
+    open(QStringLiteral("edit"), {0, 1}, {0, 1});
+    for (const auto &[field, text] : {std::pair<QWidget *, QString>{Form2->Edit1, QStringLiteral("Anna")},
+                                      {Form2->Edit2, QStringLiteral("4242")},
+                                      {Form2->Memo1, QStringLiteral("set, not typed")}}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
+    }
+    clickOn(Form2->SpeedButton1);
+    QCOMPARE(rowOf(1), QByteArray("Anna|Enemy|4242|set, not typed"));
 }
 
 void tst_Editor::keepsItsPlace()

@@ -163,6 +163,12 @@ TForm2::TForm2(QWidget *parent)
     setTabOrder(Edit2, ComboBox1);
     setTabOrder(ComboBox1, Memo1);
 
+    // A change however it comes, typed, pasted or set by a screen reader,
+    // marks a field changed; the texts a show puts there are unmarked after.
+    for (QLineEdit *edit : {Edit1, Edit2}) {
+        connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setModified(true); });
+    }
+
     connect(SpeedButton1, &QToolButton::clicked, this, guarded(this, &TForm2::SpeedButton1Click));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded(this, &TForm2::SpeedButton4Click));
 
@@ -196,6 +202,8 @@ void TForm2::FormShow()
     Edit1->setText(cellText(m_shown.name));
     ComboBox1->setCurrentIndex(categoryIndex(grid.cell(1, row)));
     setLoadedText(Edit2, cellText(m_shown.icq));
+    Edit1->setModified(false);
+    Edit2->setModified(false);
     setLongPlainText(Memo1, descriptionText(m_shown.description));
 }
 
@@ -223,7 +231,6 @@ void TForm2::SpeedButton1Click()
     }
     if (Edit2->text().isEmpty()) {
         Edit2->setText(QStringLiteral("none"));
-        Edit2->setModified(true);
     }
 
     std::string name = fieldBytes(Edit1, m_shown.name);
