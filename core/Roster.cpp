@@ -111,11 +111,13 @@ void addPlayer(std::string name, std::string category, std::string icq, std::str
         Roster.PlayerGrid->setRowCount(Roster.PlayerGrid->RowCount() + 1);
     }
     ++NextRow;
+    showDescription(Roster.PlayerGrid->current().row);
 }
 
 void replacePlayer(int row, std::string name, std::string category, std::string icq, std::string description)
 {
     writeRow(row, name, category, icq, description);
+    showDescription(Roster.PlayerGrid->current().row);
 }
 
 void deletePlayer(int row)
