@@ -370,31 +370,36 @@ void tst_Editor::icqLimit_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("pasteOver"); // the paste replaces the whole text
 
     QTest::newRow("typed: the ninth refused") << "new"
                                               << "123456789"
                                               << ""
-                                              << "12345678";
-    QTest::newRow("pasted: nine refused") << "new"
-                                          << ""
-                                          << "123456789"
-                                          << "";
-    QTest::newRow("pasted past eight refused") << "new"
-                                               << "12345"
-                                               << "6789"
-                                               << "12345";
+                                              << "12345678" << false;
+    QTest::newRow("pasted nine: the first eight kept") << "new"
+                                                       << ""
+                                                       << "123456789"
+                                                       << "12345678" << false;
+    QTest::newRow("pasted past eight: what fits kept") << "new"
+                                                       << "12345"
+                                                       << "6789"
+                                                       << "12345678" << false;
     QTest::newRow("pasted up to eight") << "new"
                                         << "12345"
                                         << "678"
-                                        << "12345678";
+                                        << "12345678" << false;
+    QTest::newRow("pasted over the whole text: the first eight kept") << "new"
+                                                                      << "12345678"
+                                                                      << "abcdefghij"
+                                                                      << "abcdefgh" << true;
     QTest::newRow("loaded ten: shown, typing refused") << "edit"
                                                        << "1"
                                                        << ""
-                                                       << "1234567890";
+                                                       << "1234567890" << false;
     QTest::newRow("loaded ten: pasting refused") << "edit"
                                                  << ""
                                                  << "12"
-                                                 << "1234567890";
+                                                 << "1234567890" << false;
 }
 
 void tst_Editor::icqLimit()
@@ -403,6 +408,7 @@ void tst_Editor::icqLimit()
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
+    QFETCH(bool, pasteOver);
 
     Forms forms(threeRecords);
     open(mode, {0, 3}, {0, 3});
@@ -411,6 +417,9 @@ void tst_Editor::icqLimit()
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, typed);
     if (!pasted.isEmpty()) {
+        if (pasteOver) {
+            box->selectAll();
+        }
         paste(box, pasted);
     }
     QCOMPARE(box->text(), shown);

@@ -19,14 +19,16 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <optional>
 
 TForm2 *Form2 = nullptr;
 
 namespace {
 
-// Refuses typing or pasting past eight characters, while a longer number
-// loaded from the data file is still shown and saved whole.
+// Cuts what is typed or pasted at eight characters, keeping its first part,
+// while a longer number loaded from the data file is still shown and saved
+// whole.
 class TypedLengthLimit : public QValidator
 {
 public:
@@ -34,17 +36,28 @@ public:
         : QValidator(edit)
         , m_limit(limit)
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_text = text; });
     }
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
-        return input.size() > m_limit && input.size() > m_length ? Invalid : Acceptable;
+        const qsizetype excess = input.size() - std::max<qsizetype>(m_limit, m_text.size());
+        if (excess <= 0) {
+            return Acceptable;
+        }
+        // What was put in ends at the cursor; none of it fits when the cut
+        // leaves the text as it was.
+        if (pos < excess) {
+            return Invalid;
+        }
+        input.remove(pos - excess, excess);
+        pos -= int(excess);
+        return input == m_text ? Invalid : Acceptable;
     }
 
 private:
     int m_limit;
-    qsizetype m_length = 0;
+    QString m_text;
 };
 
 // Puts a loaded text in a box with a TypedLengthLimit. The validator judges
