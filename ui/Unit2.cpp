@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "Roster.h"
 #include "Unit1.h"
+#include "WindowFrame.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -125,6 +126,7 @@ TForm2::TForm2(QWidget *parent)
     setWindowTitle(QStringLiteral("New Character"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(233, 272);
+    setFrameFunctions(this, FrameFunctions::MoveOnly);
     setBlackBackground(this);
 
     SpeedButton4 = makeSpeedButton(this, QStringLiteral("Close"), QStringLiteral("close"), QRect(160, 239, 65, 25));
