@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -77,6 +78,7 @@ private slots:
     void hints();
     void frameCentred_data() { addWindowRows(); }
     void frameCentred();
+    void messageBoxFrameCentred();
     void minimiseRefused_data();
     void minimiseRefused();
 };
@@ -113,6 +115,26 @@ void tst_WindowFrame::frameCentred()
     const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2,
              qPrintable(QStringLiteral("the frame's centre is %1, %2 px off").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+void tst_WindowFrame::messageBoxFrameCentred()
+{
+    Forms forms(numberedFile(1));
+    select({0, 3}); // a blank row: Edit tells there is no record to edit
+    std::optional<QPoint> offCentre;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box && box->frameGeometry().height() > box->height() + 10) {
+            offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+            box->close();
+        }
+    });
+    look.start(20);
+    clickOn(Form1->SpeedButton2);
+    QVERIFY2(offCentre, "no message box with the window manager's frame was seen");
+    QVERIFY2(offCentre->manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the frame's centre is %1, %2 px off").arg(offCentre->x()).arg(offCentre->y())));
 }
 
 void tst_WindowFrame::minimiseRefused_data()
