@@ -147,14 +147,14 @@ QMargins expectedFrameMargins(QWidget *window)
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
     // The manager answers at once; one that does not keeps the window
-    // waiting a fifth of a second at most, and it is then placed as if it had
-    // no frame.
-    for (int tries = 0; tries < 20; ++tries) {
+    // waiting half a second at most, and it is then placed as if it had no
+    // frame.
+    for (int tries = 0; tries < 500; ++tries) {
         const std::vector<std::uint32_t> sides = property(connection, id, extents);
         if (sides.size() == 4) {
             return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return {};
 }
