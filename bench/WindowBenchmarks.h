@@ -2,12 +2,14 @@
 
 // The benchmarks of the main window, offscreen: the first paint beside an
 // empty window of the same shape, Page Down and a click, and a roster whose
-// first description is 50 MB. Included once, by bench_roster.cpp.
+// first description is 50 MB: its start, a click on it and Edit on it.
+// Included once, by bench_roster.cpp.
 
 #include "DataFile.h"
 #include "Globals.h"
 #include "GridView.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 #include "Measure.h"
 
@@ -15,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +136,31 @@ void hugeDescription(benchmark::State &state, bool select)
         destroyForms();
     }
     samples.report(state, select ? "50 MB description, click" : "50 MB description, start", "");
+}
+
+// Edit on that record, up to the editor's first paint.
+void hugeDescriptionEdit(benchmark::State &state)
+{
+    putHugeDescription();
+    Samples samples(0, fileSize(DataFileName));
+    for (auto _ : state) {
+        resetGlobals();
+        createForms();
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1)) {
+            std::fprintf(stderr, "the main window was not shown\n");
+        }
+        QApplication::processEvents();
+        samples.time(state, [] {
+            QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
+            if (!QTest::qWaitForWindowExposed(Form2)) {
+                std::fprintf(stderr, "the editor was not shown\n");
+            }
+            QApplication::processEvents();
+        });
+        destroyForms();
+    }
+    samples.report(state, "50 MB description, Edit", "");
 }
 
 } // namespace

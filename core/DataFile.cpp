@@ -73,9 +73,14 @@ void LoadDataFile()
             }
             ++NextRow;
             asSaved = asSaved && lineAsSaved(bytes, fields);
-            // The line end, as written (CR LF) or as edited by hand (LF, CR).
-            DataFile.skip('\r');
-            DataFile.skip('\n');
+            // The line end is the two bytes after the 0xFF: CR LF as written,
+            // or an LF alone, as an editor of LF files leaves it. Two other
+            // bytes go with the line end all the same, so the file as it was
+            // must be kept; a file that ends here has lost nothing.
+            if (!DataFile.skip('\n')) {
+                const std::string_view lineEnd = DataFile.read(2);
+                Damage.damaged = Damage.damaged || !std::string_view("\r\n").starts_with(lineEnd);
+            }
         }
     }
     // Whatever lies behind a 0x1A byte cannot be read, so it must be kept; a

@@ -112,6 +112,7 @@ void addPlayer(std::string name, std::string category, std::string icq, std::str
         Roster.PlayerGrid->setRowCount(Roster.PlayerGrid->RowCount() + 1);
     }
     ++NextRow;
+    showDescription(Roster.PlayerGrid->current().row);
 }
 
 void replacePlayer(int row, std::string name, std::string category, std::string icq, std::string description)
@@ -123,6 +124,7 @@ void replacePlayer(int row, std::string name, std::string category, std::string 
         Damage.holdsGrid = false;
     }
     writeRow(row, name, category, icq, description);
+    showDescription(Roster.PlayerGrid->current().row);
 }
 
 void deletePlayer(int row)

@@ -35,6 +35,8 @@ bool rowHoldsRecord(int row);
 // leaves its cell empty and the fill goes on; the first such error is raised
 // once the fill is done.
 void fillRoster();
+// Add and replace show the current row's description again: the record
+// written may be the one the box shows.
 void addPlayer(std::string name, std::string category, std::string icq, std::string description);
 void replacePlayer(int row, std::string name, std::string category, std::string icq, std::string description);
 // Removes the record in `row` (which holds one) and moves the rows below up.

@@ -33,9 +33,10 @@ struct Record
 
 // The records that `bytes` holds, framed here independently of the loader:
 // after the first line feed, name "," category "," ICQ "," description 0xFF,
-// then an optional CR and an optional LF. The reader sees a 0x1A as the end
-// of the file. `whole` when the file holds nothing else, or nothing else
-// but a lone 0x1A at the very end, which hides no byte.
+// then an LF alone or any two bytes, which are whole only as CR LF or as the
+// start of it at the end of the file. The reader sees a 0x1A as the end of
+// the file. `whole` when the file holds nothing else, or nothing else but a
+// lone 0x1A at the very end, which hides no byte.
 struct Framing
 {
     std::vector<Record> records;
@@ -71,10 +72,12 @@ inline Framing frame(std::string_view bytes)
             result.whole = false;
             break;
         }
-        for (const char lineEnd : {'\r', '\n'}) {
-            if (pos < bytes.size() && bytes[pos] == lineEnd) {
-                ++pos;
-            }
+        if (pos < bytes.size() && bytes[pos] == '\n') {
+            ++pos;
+        } else {
+            const std::string_view lineEnd = bytes.substr(pos, 2);
+            result.whole = result.whole && std::string_view("\r\n").starts_with(lineEnd);
+            pos += lineEnd.size();
         }
         result.records.push_back(std::move(record));
     }

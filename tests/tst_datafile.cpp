@@ -104,11 +104,19 @@ void tst_DataFile::load_data()
     QTest::newRow("LF-only line ends") << QByteArray("Korvendel 1.0 data file.\nBob,1,555,a\xFF\nAnn,3,9,b\xFF\n") << 3
                                        << 0 << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"} << false
                                        << QByteArray();
+    QTest::newRow("two bytes that are not CR LF")
+        << header + "Bob,1,555,d\xFFXYAl,2,6,e\xFF\r\n"
+        << 3 << 0 << QByteArrayList{"Bob|Friend|555|d", "Al|Guild Member|6|e"} << true << QByteArray();
     QTest::newRow("CR-only line ends") << header + "Bob,1,555,a\xFF\rAnn,3,9,b\xFF\r" << 3 << 0
-                                       << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"} << false << QByteArray();
+                                       << QByteArrayList{"Bob|Friend|555|a", "nn|NPC|9|b"} << true << QByteArray();
+    QTest::newRow("no line end between records")
+        << header + "Bob,1,555,a\xFF" + "Ann,3,9,b\xFF\r\n"
+        << 3 << 0 << QByteArrayList{"Bob|Friend|555|a", "n|NPC|9|b"} << true << QByteArray();
     QTest::newRow("no line end after the last record")
-        << header + "Bob,1,555,a\xFF" + "Ann,3,9,b\xFF" << 3 << 0 << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"}
+        << header + "Bob,1,555,a\xFF\r\nAnn,3,9,b\xFF" << 3 << 0 << QByteArrayList{"Bob|Friend|555|a", "Ann|NPC|9|b"}
         << false << QByteArray();
+    QTest::newRow("a CR alone at the very end")
+        << header + "Bob,1,555,a\xFF\r" << 2 << 0 << QByteArrayList{"Bob|Friend|555|a"} << false << QByteArray();
     QTest::newRow("cut in the name") << header + bob + "An" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("cut in the category") << header + bob + "Ann,2" << 2 << 0 << justBob << true << QByteArray();
     QTest::newRow("cut in the ICQ number") << header + bob + "Ann,2,12" << 2 << 0 << justBob << true << QByteArray();

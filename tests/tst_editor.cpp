@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -90,6 +91,9 @@ private slots:
     void enterAndEscDoNothing();
     void loadedBytesKept_data();
     void loadedBytesKept();
+    void longDescription_data();
+    void longDescription();
+    void fieldsSetByScreenReaderAreSaved();
     void keepsItsPlace();
     void restoredKeepsFields();
 };
@@ -182,39 +186,50 @@ void tst_Editor::saveWrites_data()
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<int>("nextRow");
     QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("descriptionShown"); // in the main window's box after Save
 
     const QString keep;
     QTest::newRow("New, name only: Enemy and none")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Dee" << keep << keep << keep << 4
-        << QByteArray("Dee|Enemy|none|") << 5 << 7;
+        << QByteArray("Dee|Enemy|none|") << 5 << 7 << "first";
     QTest::newRow("New, every field; Enter in the description")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Eve"
         << "5551234"
         << "NPC"
         << "line one, with comma\nline two" << 4 << QByteArray("Eve|NPC|5551234|line one, with comma\r\nline two") << 5
-        << 7;
+        << 7 << "first";
+    QTest::newRow("New, a no-break space typed") << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "Ida"
+                                                 << keep << keep << QStringLiteral("a\u00A0b") << 4
+                                                 << QByteArray("Ida|Enemy|none|a\xC2\xA0"
+                                                               "b")
+                                                 << 5 << 7 << "first";
     QTest::newRow("New, blanks kept as typed")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << " Fay "
-        << " 1 " << keep << keep << 4 << QByteArray(" Fay |Enemy| 1 |") << 5 << 7;
+        << " 1 " << keep << keep << 4 << QByteArray(" Fay |Enemy| 1 |") << 5 << 7 << "first";
     QTest::newRow("New, a name of blanks only is a name")
         << threeRecords << "new" << QPoint(0, 1) << QPoint(0, 1) << "   " << keep << keep << keep << 4
-        << QByteArray("   |Enemy|none|") << 5 << 7;
+        << QByteArray("   |Enemy|none|") << 5 << 7 << "first";
     QTest::newRow("New as the seventh record grows the grid")
         << numberedFile(6) << "new" << QPoint(0, 1) << QPoint(0, 1) << "Gus" << keep << "P-Killer" << keep << 7
-        << QByteArray("Gus|P-Killer|none|") << 8 << 8;
+        << QByteArray("Gus|P-Killer|none|") << 8 << 8 << "about 1";
     QTest::newRow("New without a data file: row 1")
         << QByteArray() << "new" << QPoint(0, 3) << QPoint(0, 3) << "Hal" << keep << keep << keep << 1
-        << QByteArray("Hal|Enemy|none|") << 2 << 7;
-    QTest::newRow("Edit, new ICQ number") << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "999"
-                                          << keep << keep << 1 << QByteArray("Ann|Enemy|999|first") << 4 << 7;
-    QTest::newRow("Edit, ICQ emptied: none") << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << ""
-                                             << keep << keep << 1 << QByteArray("Ann|Enemy|none|first") << 4 << 7;
+        << QByteArray("Hal|Enemy|none|") << 2 << 7 << QString();
+    QTest::newRow("New into the blank current row")
+        << threeRecords << "new" << QPoint(0, 4) << QPoint(0, 4) << "Jo" << keep << keep << "typed now" << 4
+        << QByteArray("Jo|Enemy|none|typed now") << 5 << 7 << "typed now";
+    QTest::newRow("Edit, new ICQ number")
+        << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "999" << keep << keep << 1
+        << QByteArray("Ann|Enemy|999|first") << 4 << 7 << "first";
+    QTest::newRow("Edit, ICQ emptied: none")
+        << threeRecords << "edit" << QPoint(0, 1) << QPoint(0, 1) << keep << "" << keep << keep << 1
+        << QByteArray("Ann|Enemy|none|first") << 4 << 7 << "first";
     QTest::newRow("Edit, no category stays empty")
         << threeRecords << "edit" << QPoint(2, 3) << QPoint(2, 3) << keep << keep << keep << "x" << 3
-        << QByteArray("Cid||1234567890|x") << 4 << 7;
+        << QByteArray("Cid||1234567890|x") << 4 << 7 << "x";
     QTest::newRow("Edit, range: the top row is replaced")
         << threeRecords << "edit" << QPoint(3, 3) << QPoint(0, 2) << "Bea" << keep << "Friend" << keep << 2
-        << QByteArray("Bea|Friend|222|second line\r\nthird, with comma") << 4 << 7;
+        << QByteArray("Bea|Friend|222|second line\r\nthird, with comma") << 4 << 7 << QString();
 }
 
 void tst_Editor::saveWrites()
@@ -231,11 +246,11 @@ void tst_Editor::saveWrites()
     QFETCH(QByteArray, written);
     QFETCH(int, nextRow);
     QFETCH(int, rowCount);
+    QFETCH(QString, descriptionShown);
 
     Forms forms(file);
     open(mode, current, anchor);
     QByteArrayList expected = rows(rowCount);
-    const QString descriptionBefore = description();
 
     if (!name.isNull()) {
         enter(Form2->Edit1, name);
@@ -257,8 +272,9 @@ void tst_Editor::saveWrites()
     QCOMPARE(rows(rowCount), expected);
     QCOMPARE(NextRow, nextRow);
     QCOMPARE(grid().RowCount(), rowCount);
-    // The description box waits for the current cell to move.
-    QCOMPARE(description(), descriptionBefore);
+    // The description box shows the current row's description, the one just
+    // written when it is in that row.
+    QCOMPARE(description(), descriptionShown);
 
     // The next show starts from empty fields again.
     clickOn(Form1->SpeedButton1);
@@ -380,31 +396,36 @@ void tst_Editor::icqLimit_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("pasteOver"); // the paste replaces the whole text
 
     QTest::newRow("typed: the ninth refused") << "new"
                                               << "123456789"
                                               << ""
-                                              << "12345678";
-    QTest::newRow("pasted: nine refused") << "new"
-                                          << ""
-                                          << "123456789"
-                                          << "";
-    QTest::newRow("pasted past eight refused") << "new"
-                                               << "12345"
-                                               << "6789"
-                                               << "12345";
+                                              << "12345678" << false;
+    QTest::newRow("pasted nine: the first eight kept") << "new"
+                                                       << ""
+                                                       << "123456789"
+                                                       << "12345678" << false;
+    QTest::newRow("pasted past eight: what fits kept") << "new"
+                                                       << "12345"
+                                                       << "6789"
+                                                       << "12345678" << false;
     QTest::newRow("pasted up to eight") << "new"
                                         << "12345"
                                         << "678"
-                                        << "12345678";
+                                        << "12345678" << false;
+    QTest::newRow("pasted over the whole text: the first eight kept") << "new"
+                                                                      << "12345678"
+                                                                      << "abcdefghij"
+                                                                      << "abcdefgh" << true;
     QTest::newRow("loaded ten: shown, typing refused") << "edit"
                                                        << "1"
                                                        << ""
-                                                       << "1234567890";
+                                                       << "1234567890" << false;
     QTest::newRow("loaded ten: pasting refused") << "edit"
                                                  << ""
                                                  << "12"
-                                                 << "1234567890";
+                                                 << "1234567890" << false;
 }
 
 void tst_Editor::icqLimit()
@@ -413,6 +434,7 @@ void tst_Editor::icqLimit()
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
+    QFETCH(bool, pasteOver);
 
     Forms forms(threeRecords);
     open(mode, {0, 3}, {0, 3});
@@ -421,6 +443,9 @@ void tst_Editor::icqLimit()
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, typed);
     if (!pasted.isEmpty()) {
+        if (pasteOver) {
+            box->selectAll();
+        }
         paste(box, pasted);
     }
     QCOMPARE(box->text(), shown);
@@ -483,29 +508,46 @@ void tst_Editor::enterAndEscDoNothing()
 
 void tst_Editor::loadedBytesKept_data()
 {
+    QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("icq");
     QTest::addColumn<QByteArray>("record");
 
     const QByteArray loaded = "Jos\xE9,3,none,caf\xE9 au lait\r\n2 \x80\xFF\r\n";
-    QTest::newRow("saved unchanged") << QString() << QString() << loaded;
+    QTest::newRow("saved unchanged") << loaded << QString() << QString() << loaded;
     QTest::newRow("ICQ changed, the rest kept")
-        << QString() << "777" << QByteArray("Jos\xE9,3,777,caf\xE9 au lait\r\n2 \x80\xFF\r\n");
-    QTest::newRow("name retyped: UTF-8") << QStringLiteral("Josè") << QString()
+        << loaded << QString() << "777" << QByteArray("Jos\xE9,3,777,caf\xE9 au lait\r\n2 \x80\xFF\r\n");
+    QTest::newRow("name retyped: UTF-8") << loaded << QStringLiteral("Josè") << QString()
                                          << QByteArray("Jos\xC3\xA8,3,none,caf\xE9 au lait\r\n2 \x80\xFF\r\n");
+    // Bytes the description box shows otherwise than they are stored.
+    const QByteArrayList descriptions{
+        "caf\xE9\xA0"
+        "au lait",
+        "caf\xC3\xA9\xC2\xA0"
+        "au lait",
+        "lone\rCR and\nLF",
+        "line\xE2\x80\xA8paragraph\xE2\x80\xA9"
+        "end",
+    };
+    const char *names[] = {"Windows-1252 no-break space kept", "UTF-8 no-break space kept", "lone CR and LF kept",
+                           "U+2028 and U+2029 kept"};
+    for (int i = 0; i < descriptions.size(); ++i) {
+        const QByteArray record = "Jos\xE9,3,none," + descriptions[i] + "\xFF\r\n";
+        QTest::newRow(names[i]) << record << QString() << QString() << record;
+    }
 }
 
 void tst_Editor::loadedBytesKept()
 {
+    QFETCH(QByteArray, loaded);
     QFETCH(QString, name);
     QFETCH(QString, icq);
     QFETCH(QByteArray, record);
 
     const QByteArray other = "Ann,0,111,first\xFF\r\n";
-    Forms forms(savedHeader + "Jos\xE9,3,none,caf\xE9 au lait\r\n2 \x80\xFF\r\n" + other);
+    Forms forms(savedHeader + loaded + other);
     open(QStringLiteral("edit"), {0, 1}, {0, 1});
     QCOMPARE(Form2->Edit1->text(), QStringLiteral("José"));
-    QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("café au lait\n2 €"));
     if (!name.isNull()) {
         enter(Form2->Edit1, name);
     }
@@ -516,6 +558,57 @@ void tst_Editor::loadedBytesKept()
     clickOn(Form1->SpeedButton4);
     QVERIFY(!Form1->isVisible());
     QCOMPARE(readBytes("Pelloran.dat"), savedHeader + record + other);
+}
+
+void tst_Editor::longDescription_data()
+{
+    QTest::addColumn<bool>("typed");      // a character typed at its start
+    QTest::addColumn<bool>("shownWhole"); // Save once the box has taken it all
+
+    QTest::newRow("untouched, saved at once") << false << false;
+    QTest::newRow("typed into, saved at once") << true << false;
+    QTest::newRow("typed into, saved when shown whole") << true << true;
+}
+
+void tst_Editor::longDescription()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, shownWhole);
+
+    // Windows-1252 at its start: a save of what the box holds would store it as UTF-8.
+    QByteArray description = "caf\xE9\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        description += "line " + QByteArray::number(i) + " of a long description\r\n";
+    }
+    Forms forms(savedHeader + "Big,3,none," + description + "\xFF\r\n");
+    open(QStringLiteral("edit"), {0, 1}, {0, 1});
+    const qsizetype wholeSize = description.size() - 40001;
+    // The editor opens without taking the whole text in one go.
+    QVERIFY(Form2->Memo1->toPlainText().size() < wholeSize);
+    if (typed) {
+        QTest::keyClick(Form2->Memo1, 'x');
+    }
+    if (shownWhole) {
+        QTRY_COMPARE_WITH_TIMEOUT(Form2->Memo1->toPlainText().size(), wholeSize + 1, 20000);
+    }
+    clickOn(Form2->SpeedButton1);
+    QCOMPARE(QByteArray::fromStdString(std::string(grid().cell(3, 1))),
+             typed ? "x" + description.replace("caf\xE9", "caf\xC3\xA9") : description);
+}
+
+void tst_Editor::fieldsSetByScreenReaderAreSaved()
+{
+    Forms forms(threeRecords);
+    open(QStringLiteral("edit"), {0, 1}, {0, 1});
+    for (const auto &[field, text] : {std::pair<QWidget *, QString>{Form2->Edit1, QStringLiteral("Anna")},
+                                      {Form2->Edit2, QStringLiteral("4242")},
+                                      {Form2->Memo1, QStringLiteral("set, not typed")}}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
+    }
+    clickOn(Form2->SpeedButton1);
+    QCOMPARE(rowOf(1), QByteArray("Anna|Enemy|4242|set, not typed"));
 }
 
 void tst_Editor::keepsItsPlace()

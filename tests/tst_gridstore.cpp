@@ -237,9 +237,9 @@ void tst_GridStore::mouse()
     QCOMPARE(grid.current(), (Cell{2, 3}));
     QCOMPARE(calls, 1);
 
-    grid.click({2, 3}, false); // the current cell again: the range collapses, no handler
+    grid.click({2, 3}, false); // the current cell again: the range collapses, the handler runs
     QCOMPARE(grid.anchor(), (Cell{2, 3}));
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls, 2);
 }
 
 void tst_GridStore::batchedNotifications()

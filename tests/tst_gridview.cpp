@@ -153,12 +153,14 @@ void tst_GridView::selectionRules_data()
     QTest::newRow("click on the part-shown column")
         << "click 3,2" << QPoint(0, 1) << 1 << QPoint(3, 2) << QPoint(3, 2) << QPoint(3, 2) << 1 << 2;
     QTest::newRow("click on the current cell")
-        << "click 0,2" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1 << 0;
+        << "click 0,2" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << QPoint(0, 2) << 1 << 0;
     QTest::newRow("shift-click") << "shift-click 1,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(1, 4) << none << 1
                                  << 0;
-    QTest::newRow("drag") << "drag to 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(2, 4) << none << 1 << 0;
+    // A drag's press on the current cell runs the handler, as any click there; the drag itself runs none.
+    QTest::newRow("drag") << "drag to 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(2, 4) << QPoint(0, 2) << 1
+                          << 0;
     QTest::newRow("drag past the bottom edge scrolls")
-        << "drag to 1,99" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(1, 6) << none << 2 << 0;
+        << "drag to 1,99" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(1, 6) << QPoint(0, 2) << 2 << 0;
     QTest::newRow("right-click") << "right-click 2,4" << QPoint(0, 2) << 1 << QPoint(0, 2) << QPoint(0, 2) << none << 1
                                  << 0;
     QTest::newRow("double-click second press")

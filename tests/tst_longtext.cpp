@@ -29,6 +29,7 @@ private slots:
     void shortTextAtOnce();
     void longTextInSteps();
     void newTextReplacesOneComingIn();
+    void undoTakesBackOnlyWhatWasTyped();
 };
 
 void tst_LongText::shortTextAtOnce()
@@ -77,6 +78,20 @@ void tst_LongText::newTextReplacesOneComingIn()
     setLongPlainText(&box, QStringLiteral("short"));
     QTest::qWait(200);
     QCOMPARE(box.toPlainText(), QStringLiteral("short"));
+}
+
+void tst_LongText::undoTakesBackOnlyWhatWasTyped()
+{
+    QPlainTextEdit box;
+    const QString text = longText(40000);
+    setLongPlainText(&box, text);
+    QTRY_COMPARE_WITH_TIMEOUT(box.toPlainText().size(), text.size(), 20000);
+    QVERIFY(!box.document()->isModified());
+    QTest::keyClick(&box, 'x');
+    QCOMPARE(box.toPlainText(), "x" + text);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.toPlainText(), text);
 }
 
 QTEST_MAIN(tst_LongText)

@@ -147,7 +147,7 @@ void tst_MainWindow::selectionRules_data()
     row("ctrl+down only scrolls", {0, 2}, "key Ctrl+Down", {0, 2}, {0, 2}, 0, "about 2", 2);
     row("ctrl+up only scrolls", {0, 8}, "key Ctrl+Up", {0, 8}, {0, 8}, 0, "about 8", 3);
     row("click", {0, 1}, "click 2,3", {2, 3}, {2, 3}, 1, "about 3", 1);
-    row("click on the current cell", {2, 3}, "click 2,3", {2, 3}, {2, 3}, 0, "about 3", 1);
+    row("click on the current cell", {2, 3}, "click 2,3", {2, 3}, {2, 3}, 1, "about 3", 1);
     row("click on the header moves nothing", {1, 2}, "click 2,0", {1, 2}, {1, 2}, 0, "about 2", 1);
     row("shift+click moves the anchor only", {0, 1}, "shift-click 2,3", {0, 1}, {2, 3}, 0, "about 1", 1);
     row("drag moves the anchor only", {0, 1}, "drag 0,2 2,4", {0, 2}, {2, 4}, 1, "about 2", 1);

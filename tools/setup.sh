@@ -2,9 +2,10 @@
 # when missing, and the configure and build of a build directory.
 # POSIX sh, so that a bare Debian with nothing added can run it.
 
-korvendel_packages="g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core"
+korvendel_packages="g++ make cmake qt6-base-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core"
 # The accessibility tests: Qt's switch for it, and a screen reader's view
-# through a real AT-SPI bus on a virtual X screen.
+# through a real AT-SPI bus on a virtual X screen; the window frames' test
+# runs there under openbox.
 korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool openbox x11-utils"
 # What ./bench.sh adds.
 korvendel_bench_packages="libbenchmark-dev"

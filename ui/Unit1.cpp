@@ -14,6 +14,7 @@
 #include "Startup.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget *parent)
     PlayerGrid->store().onSelectCell = [this](int col, int row) { PlayerGridSelectCell(col, row); };
 
     setFixedSize(sizeHint());
+    setFrameFunctions(this, FrameFunctions::MoveMinimiseClose);
 }
 
 void TForm1::FormCreate()

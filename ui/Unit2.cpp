@@ -5,26 +5,31 @@
 #include "Globals.h"
 #include "GridView.h"
 #include "Look.h"
+#include "LongText.h"
 #include "MessageBox.h"
 #include "Roster.h"
 #include "Unit1.h"
+#include "WindowFrame.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <optional>
 
 TForm2 *Form2 = nullptr;
 
 namespace {
 
-// Refuses typing or pasting past eight characters, while a longer number
-// loaded from the data file is still shown and saved whole.
+// Cuts what is typed or pasted at eight characters, keeping its first part,
+// while a longer number loaded from the data file is still shown and saved
+// whole.
 class TypedLengthLimit : public QValidator
 {
 public:
@@ -32,17 +37,28 @@ public:
         : QValidator(edit)
         , m_limit(limit)
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_text = text; });
     }
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
-        return input.size() > m_limit && input.size() > m_length ? Invalid : Acceptable;
+        const qsizetype excess = input.size() - std::max<qsizetype>(m_limit, m_text.size());
+        if (excess <= 0) {
+            return Acceptable;
+        }
+        // What was put in ends at the cursor; none of it fits when the cut
+        // leaves the text as it was.
+        if (pos < excess) {
+            return Invalid;
+        }
+        input.remove(pos - excess, excess);
+        pos -= int(excess);
+        return input == m_text ? Invalid : Acceptable;
     }
 
 private:
     int m_limit;
-    qsizetype m_length = 0;
+    QString m_text;
 };
 
 // Puts a loaded text in a box with a TypedLengthLimit. The validator judges
@@ -67,11 +83,20 @@ void setBlackText(QWidget *widget)
     widget->setPalette(palette);
 }
 
-// The bytes to store for a field: those it was shown with when it is left as
-// shown, else what was typed, as UTF-8.
-std::string fieldBytes(const QString &text, const QString &shownText, const std::string &shownBytes)
+// The bytes to store for a field: those it was shown with while the user
+// has not changed it, else what was typed, as UTF-8. A box's text is no guide:
+// it differs from the shown bytes whenever they are not UTF-8.
+std::string fieldBytes(const QLineEdit *edit, const std::string &shownBytes)
 {
-    return text == shownText ? shownBytes : cellBytes(text);
+    return edit->isModified() ? cellBytes(edit->text()) : shownBytes;
+}
+
+// The description as typed: toPlainText() would turn a no-break space into a
+// blank and a U+2028 into a line break. Only the breaks between the
+// document's blocks are line breaks.
+QString typedDescription(const QPlainTextEdit *memo)
+{
+    return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 // Why a field cannot go into the data file, where a comma ends the name and
@@ -101,6 +126,7 @@ TForm2::TForm2(QWidget *parent)
     setWindowTitle(QStringLiteral("New Character"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(233, 272);
+    setFrameFunctions(this, FrameFunctions::MoveOnly);
     setBlackBackground(this);
 
     SpeedButton4 = makeSpeedButton(this, QStringLiteral("Close"), QStringLiteral("close"), QRect(160, 239, 65, 25));
@@ -152,6 +178,12 @@ TForm2::TForm2(QWidget *parent)
     setTabOrder(Edit2, ComboBox1);
     setTabOrder(ComboBox1, Memo1);
 
+    // A change however it comes, typed, pasted or set by a screen reader,
+    // marks a field changed; the texts a show puts there are unmarked after.
+    for (QLineEdit *edit : {Edit1, Edit2}) {
+        connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setModified(true); });
+    }
+
     connect(SpeedButton1, &QToolButton::clicked, this, guarded(this, &TForm2::SpeedButton1Click));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded(this, &TForm2::SpeedButton4Click));
 
@@ -172,7 +204,7 @@ void TForm2::FormShow()
     if (EditMode == 0) {
         setWindowTitle(QStringLiteral("New Character"));
         m_shown = Shown{};
-        Memo1->clear();
+        setLongPlainText(Memo1, QString());
         Edit1->clear();
         Edit2->clear();
         ComboBox1->setCurrentIndex(0);
@@ -185,7 +217,9 @@ void TForm2::FormShow()
     Edit1->setText(cellText(m_shown.name));
     ComboBox1->setCurrentIndex(categoryIndex(grid.cell(1, row)));
     setLoadedText(Edit2, cellText(m_shown.icq));
-    Memo1->setPlainText(descriptionText(m_shown.description));
+    Edit1->setModified(false);
+    Edit2->setModified(false);
+    setLongPlainText(Memo1, descriptionText(m_shown.description));
 }
 
 void TForm2::FormClose()
@@ -200,7 +234,13 @@ void TForm2::SpeedButton1Click()
                        QMessageBox::Critical);
         return;
     }
-    if (const auto reason = refusal(Edit1->text(), Edit2->text(), Memo1->toPlainText())) {
+    const bool descriptionTyped = Memo1->document()->isModified();
+    if (descriptionTyped) {
+        // What was typed goes with the whole of a long text, not the part in so far.
+        finishLongText(Memo1);
+    }
+    const QString typed = descriptionTyped ? typedDescription(Memo1) : QString();
+    if (const auto reason = refusal(Edit1->text(), Edit2->text(), typed)) {
         showMessageBox(QStringLiteral("Error"), *reason, QMessageBox::Critical);
         return;
     }
@@ -208,12 +248,10 @@ void TForm2::SpeedButton1Click()
         Edit2->setText(QStringLiteral("none"));
     }
 
-    std::string name = fieldBytes(Edit1->text(), cellText(m_shown.name), m_shown.name);
+    std::string name = fieldBytes(Edit1, m_shown.name);
     std::string category = categoryName(ComboBox1->currentIndex());
-    std::string icq = fieldBytes(Edit2->text(), cellText(m_shown.icq), m_shown.icq);
-    std::string description = Memo1->toPlainText() == descriptionText(m_shown.description)
-        ? m_shown.description
-        : descriptionBytes(Memo1->toPlainText());
+    std::string icq = fieldBytes(Edit2, m_shown.icq);
+    std::string description = descriptionTyped ? descriptionBytes(typed) : m_shown.description;
     if (EditMode == 0) {
         addPlayer(std::move(name), std::move(category), std::move(icq), std::move(description));
     } else {
@@ -224,7 +262,7 @@ void TForm2::SpeedButton1Click()
     Edit1->clear();
     Edit2->clear();
     ComboBox1->setCurrentIndex(0);
-    Memo1->clear();
+    setLongPlainText(Memo1, QString());
     m_shown = Shown{};
     close();
     Form1->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "Look.h"
 #include "Unit1.h"
+#include "WindowFrame.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -42,6 +43,7 @@ TForm3::TForm3(QWidget *parent)
     setWindowTitle(QStringLiteral("About"));
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(370, 252);
+    setFrameFunctions(this, FrameFunctions::MoveOnly);
     setBlackBackground(this);
 
     SpeedButton4 = makeSpeedButton(this, QStringLiteral("Close"), QStringLiteral("close"), QRect(296, 219, 65, 25));

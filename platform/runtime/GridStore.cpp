@@ -185,6 +185,11 @@ void GridStore::click(Cell at, bool shift)
         }
         return;
     }
+    // A click on the current cell runs the handler too, as a move there
+    // would: the description box shows that row again.
+    if (at == m_current && onSelectCell) {
+        onSelectCell(at.col, at.row);
+    }
     moveCurrent(at, false);
 }
 

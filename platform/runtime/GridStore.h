@@ -113,7 +113,8 @@ public:
     Rect selection() const;
 
     // A left press on a cell. Plain: current cell and anchor move there, the
-    // handler first. Shift: only the anchor moves. Header row: nothing.
+    // handler first, also when it is the current cell already. Shift: only
+    // the anchor moves. Header row: nothing.
     void click(Cell at, bool shift);
     // Dragging with the left button: only the anchor follows.
     void drag(Cell at);

@@ -242,6 +242,19 @@ bool TextFile::skip(char byte)
     return true;
 }
 
+std::string_view TextFile::read(std::size_t count)
+{
+    if (m_fd < 0 || m_writing) {
+        fail(EBADF);
+    }
+    if (const int error = IoFault::check(Op::Read)) {
+        fail(error);
+    }
+    const std::string_view bytes(m_content.data.get() + m_pos, std::min(count, m_end - m_pos));
+    m_pos += bytes.size();
+    return bytes;
+}
+
 bool TextFile::readUntil(char terminator, std::string_view &field)
 {
     if (m_fd < 0 || m_writing) {

@@ -49,6 +49,8 @@ public:
     bool bytesBehindEndMark();
     // Reads the next byte only when it is `byte`; true when it was.
     bool skip(char byte);
+    // Reads the next `count` bytes, fewer where the end of the file comes first.
+    std::string_view read(std::size_t count);
     // Reads up to and including `terminator`; `field` is the bytes before
     // it. False when the end of the file comes first; `field` is then the
     // bytes up to that end.

@@ -3,6 +3,7 @@
 #include <QBasicTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -35,47 +36,72 @@ public:
 
     static constexpr const char *Name = "pendingText";
 
-    void start(QString text, qsizetype shown)
+    // The box holds the first `shown` characters of `text`; its undo history
+    // is off until the rest is in.
+    void start(QString text, qsizetype shown, bool undo)
     {
         m_text = std::move(text);
         m_shown = shown;
+        m_undo = undo;
         m_timer.start(0, this);
     }
     void stop()
     {
+        if (!m_timer.isActive()) {
+            return;
+        }
         m_timer.stop();
         m_text.clear();
+        m_box->document()->setUndoRedoEnabled(m_undo);
+    }
+    void finish()
+    {
+        if (m_timer.isActive()) {
+            insertUpTo(m_text.size());
+        }
     }
 
 protected:
     void timerEvent(QTimerEvent *event) override
     {
-        if (event->timerId() != m_timer.timerId()) {
-            return;
+        if (event->timerId() == m_timer.timerId()) {
+            insertUpTo(stepEnd(m_text, m_shown));
         }
-        const qsizetype end = stepEnd(m_text, m_shown);
-        QTextCursor cursor(m_box->document());
+    }
+
+private:
+    void insertUpTo(qsizetype end)
+    {
+        QTextDocument *document = m_box->document();
+        const bool modified = document->isModified();
+        QTextCursor cursor(document);
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringView(m_text).mid(m_shown, end - m_shown).toString());
+        document->setModified(modified);
         m_shown = end;
         if (m_shown >= m_text.size()) {
             stop();
         }
     }
 
-private:
     QPlainTextEdit *m_box;
     QString m_text;
     qsizetype m_shown = 0;
+    bool m_undo = true;
     QBasicTimer m_timer;
 };
+
+PendingText *pendingTextOf(QPlainTextEdit *box)
+{
+    return dynamic_cast<PendingText *>(
+        box->findChild<QObject *>(QLatin1String(PendingText::Name), Qt::FindDirectChildrenOnly));
+}
 
 } // namespace
 
 void setLongPlainText(QPlainTextEdit *box, QString text)
 {
-    auto *pending = dynamic_cast<PendingText *>(
-        box->findChild<QObject *>(QLatin1String(PendingText::Name), Qt::FindDirectChildrenOnly));
+    PendingText *pending = pendingTextOf(box);
     if (pending) {
         pending->stop();
     }
@@ -86,9 +112,17 @@ void setLongPlainText(QPlainTextEdit *box, QString text)
     if (!pending) {
         pending = new PendingText(box);
     }
-    // A read-only box has nothing to undo: the steps keep no history.
+    // An undo must not take back a step of the text that was put there.
+    const bool undo = box->document()->isUndoRedoEnabled();
     box->document()->setUndoRedoEnabled(false);
     const qsizetype first = stepEnd(text, 0);
     box->setPlainText(text.left(first));
-    pending->start(std::move(text), first);
+    pending->start(std::move(text), first, undo);
+}
+
+void finishLongText(QPlainTextEdit *box)
+{
+    if (PendingText *pending = pendingTextOf(box)) {
+        pending->finish();
+    }
 }

@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include "WindowFrame.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
@@ -95,11 +97,12 @@ QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QStr
 
 void centreOnScreen(QWidget *window)
 {
-    // move() places the frame; before the first show the frame is not known
-    // yet, and the window's own size stands in for it.
+    // The whole frame is centred, title bar included. Before the first show
+    // Qt does not know the frame yet; the window manager tells what it will be.
     if (const QScreen *screen = window->screen()) {
-        QRect centred(QPoint(), window->frameGeometry().size());
-        centred.moveCenter(screen->availableGeometry().center());
-        window->move(centred.topLeft());
+        const QMargins frame = expectedFrameMargins(window);
+        QRect framed(QPoint(), window->size().grownBy(frame));
+        framed.moveCenter(screen->availableGeometry().center());
+        window->setGeometry(QRect(framed.topLeft() + QPoint(frame.left(), frame.top()), window->size()));
     }
 }

@@ -1,7 +1,8 @@
 #include "MessageBox.h"
 
+#include "Look.h"
+
 #include <QLoggingCategory>
-#include <QScreen>
 
 // Every box as it opens, "title | text", for a look from outside at what
 // the user was told; off unless asked for, as with any Qt logging category:
@@ -19,9 +20,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        if (const QScreen *screen = this->screen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
+        centreOnScreen(this);
     }
 };
 

@@ -119,6 +119,9 @@ void tst_DamagedFiles::startAndTerminate_data()
                                                      "Ann,2,none,line one\nline, two\xFF\n")
                                        << header + bob + "Ann,2,none,line one\nline, two\xFF\r\n"
                                        << false << false << QStringList();
+    QTest::newRow("two bytes that are not CR LF after a description")
+        << Kind::Regular << header + "Bob,1,555,met at the bank\xFFXY" + ann << whole << true << false
+        << QStringList{damagedBox};
     QTest::newRow("0x1A inside a field") << Kind::Regular << justBob + "Ann,2,no\x1Ane,x\xFF\r\n"
                                          << justBob << true << false << QStringList{damagedBox};
     QTest::newRow("a lone 0x1A at the very end")
