@@ -88,6 +88,18 @@ void *GridAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+QString GridAccessible::text(QAccessible::Text t) const
+{
+    if (t != QAccessible::Description || !view()->recordCount) {
+        return QAccessibleWidget::text(t);
+    }
+    const int count = view()->recordCount();
+    if (count == 0) {
+        return QStringLiteral("No players");
+    }
+    return count == 1 ? QStringLiteral("1 player") : QStringLiteral("%1 players").arg(count);
+}
+
 QAccessible::State GridAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
@@ -238,6 +250,19 @@ void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
     }
 }
 
+void GridAccessible::dropRows(int firstRow, int lastRow)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int row = cellOfChild(it.key()).row;
+        if (row >= firstRow && row <= lastRow) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GridAccessible::dropCells(int fromRow, bool keepCurrent)
 {
     m_dropPending = false;
@@ -278,13 +303,25 @@ void announceRowCount(GridView *view, int oldCount, int newCount)
 
 void announceCells(GridView *view, int firstRow, int lastRow)
 {
-    if (!tableOf(view)) {
+    GridAccessible *table = tableOf(view);
+    if (!table) {
         return;
     }
+    // A cell that now shows another record is another object to a screen
+    // reader, which keeps what it read of the old one: the current cell is
+    // announced afresh, so a Delete or a Save under it is heard.
+    table->dropRows(firstRow, lastRow);
     QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::DataChanged);
     event.setFirstRow(std::max(firstRow - 1, 0));
     event.setLastRow(std::max(lastRow - 1, 0));
     QAccessible::updateAccessibility(&event);
+    const int currentRow = view->store().current().row;
+    if (currentRow >= firstRow && currentRow <= lastRow) {
+        announceFocus(view);
+    }
+    // The roster counts its players once the operation that changed the
+    // cells is done.
+    QTimer::singleShot(0, view, [view] { announceRecordCount(view); });
 }
 
 void announceSelection(GridView *view)
@@ -310,4 +347,17 @@ void announceFocus(GridView *view)
     QAccessibleEvent event(view, QAccessible::Focus);
     event.setChild(childIndex(view->store().current()));
     QAccessible::updateAccessibility(&event);
+}
+
+void announceRecordCount(GridView *view)
+{
+    GridAccessible *table = tableOf(view);
+    if (!table) {
+        return;
+    }
+    const QString description = table->text(QAccessible::Description);
+    if (description != std::exchange(table->m_announcedDescription, description)) {
+        QAccessibleEvent event(view, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -25,6 +25,9 @@ public:
     int keptCellCount() const { return int(m_cells.size()); }
 
     void *interface_cast(QAccessible::InterfaceType type) override;
+    // The description says how many players the roster holds: the table's
+    // rows include the blank ones below the records.
+    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
@@ -60,12 +63,16 @@ public:
 
 private:
     void dropCells(int fromRow, bool keepCurrent);
+    void dropRows(int firstRow, int lastRow);
 
     mutable QHash<int, QAccessible::Id> m_cells; // by child index
     mutable bool m_dropPending = false;
     GridStore::Cell m_announcedCurrent{-1, -1};
+    QString m_announcedDescription;
 
     friend void announceSelection(GridView *view);
+    friend void announceCells(GridView *view, int firstRow, int lastRow);
+    friend void announceRecordCount(GridView *view);
 };
 
 // Registers the grid's table interface, the dialog role of the secondary
@@ -78,3 +85,4 @@ void announceRowCount(GridView *view, int oldCount, int newCount);
 void announceCells(GridView *view, int firstRow, int lastRow);
 void announceSelection(GridView *view);
 void announceFocus(GridView *view);
+void announceRecordCount(GridView *view);
