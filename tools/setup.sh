@@ -5,7 +5,7 @@
 korvendel_packages="g++ make cmake qt6-base-dev fonts-liberation2 fonts-dejavu-core"
 # The accessibility tests: Qt's switch for it, and a screen reader's view
 # through a real AT-SPI bus on a virtual X screen.
-korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool"
+korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca openbox"
 # What ./bench.sh adds.
 korvendel_bench_packages="libbenchmark-dev"
 
