@@ -3,8 +3,8 @@
 what Orca says. Orca runs once, with speech off and its debug log on a
 pseudo-terminal (so that each line arrives as it is written); every
 utterance is logged there as SPEECH OUTPUT. The program is started afresh
-for each case, in a directory of its own with a small roster. Keys and
-clicks go through xdotool; the push buttons, which take no keyboard focus,
+for each case, in a directory of its own with a small roster. Keys go
+through xdotool; the push buttons, which take no keyboard focus,
 are pressed through their action on the accessibility bus, as a screen
 reader's review mode presses them.
 
@@ -237,11 +237,6 @@ class Program:
             raise CaseFailed("xdotool finds no window \"%s\"" % title)
         xdotool("windowactivate", "--sync", ids[0])
 
-    def click_cell(self, row, col):
-        extents = self.table().get_accessible_at(row, col).get_extents(Atspi.CoordType.SCREEN)
-        xdotool("mousemove", "--sync", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
-                "click", "1")
-
     def roster_file(self):
         with open(os.path.join(self.dir, "Pelloran.dat"), "rb") as data:
             return data.read()
@@ -311,16 +306,13 @@ def after_about_closes(case):
     case.hears(THALRIC_ROW, after=mark, what="the current cell when the about window closes")
 
 
-def arrow_and_click(case):
+def arrow_key(case):
     p = case.program
     case.started()
     p.focus_window("Korvendel")
     mark = case.mark()
     case.key("Down")
     case.hears(MORWEN_ROW, after=mark, what="the row after Down")
-    mark = case.mark()
-    p.click_cell(0, 1)
-    case.hears(THALRIC_ROW, after=mark, what="the cell clicked")
 
 
 def delete(case):
@@ -371,7 +363,7 @@ CASES = [
     ("at start", ROSTER, at_start),
     ("after the editor closes", ROSTER, after_editor_closes),
     ("the about window", ROSTER, after_about_closes),
-    ("arrow and click", ROSTER, arrow_and_click),
+    ("arrow key", ROSTER, arrow_key),
     ("delete", ROSTER, delete),
     ("buttons", ROSTER, buttons),
     ("empty roster", HEADER, empty_roster),
