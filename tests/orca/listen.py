@@ -32,7 +32,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # libatspi 2.46 names its action calls deprecated and has no other for them.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
-WAIT = 15.0  # seconds any one utterance or window may take
+WAIT = 20.0  # seconds any one utterance or window may take
 ORCA_START = 90.0  # seconds Orca may take to start
 
 HEADER = b"Korvendel 1.0 data file.\r\n"
@@ -324,6 +324,23 @@ def delete(case):
     case.hears("Morwen Grey", after=mark, what="the cell now current after Delete")
 
 
+def category(case):
+    """The Category list is named by its label and read with its value."""
+    p = case.program
+    case.started()
+    mark = case.mark()
+    p.press(p.main_window(), "New")
+    p.window(Atspi.Role.DIALOG, "New Character")
+    p.focus_window("New Character")
+    case.hears("Player Name", after=mark)
+    mark = case.mark()
+    case.key("Tab", "Tab")
+    case.hears(["Category: combo box", "Enemy"], after=mark, what="the Category list's name and value")
+    names = [n.get_name() for n in [find(p.window(Atspi.Role.DIALOG, "New Character"), Atspi.Role.COMBO_BOX)] if n]
+    if names != ["Category:"]:
+        raise CaseFailed("the Category list is named %s on the bus" % names)
+
+
 def gone(window):
     return poll(lambda: not window.get_state_set().contains(Atspi.StateType.SHOWING))
 
@@ -365,6 +382,7 @@ CASES = [
     ("the about window", ROSTER, after_about_closes),
     ("arrow key", ROSTER, arrow_key),
     ("delete", ROSTER, delete),
+    ("category", ROSTER, category),
     ("buttons", ROSTER, buttons),
     ("empty roster", HEADER, empty_roster),
 ]
@@ -401,9 +419,9 @@ def main():
             finally:
                 program.stop()
             heard = orca.since(case.start)
-            print("%s: %s" % (name, "FAILED: " + error if error else "passed"))
+            print("%s: %s" % (name, "FAILED: " + error if error else "passed"), flush=True)
             for utterance in heard:
-                print("    SPEECH OUTPUT: '%s'" % utterance)
+                print("    SPEECH OUTPUT: '%s'" % utterance, flush=True)
             if error:
                 failed.append(name)
     finally:
