@@ -250,6 +250,11 @@ void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
     }
 }
 
+QString GridAccessible::savedRecordNote(GridStore::Cell cell) const
+{
+    return cell == m_noteCell ? m_note : QString();
+}
+
 void GridAccessible::dropRows(int firstRow, int lastRow)
 {
     for (auto it = m_cells.begin(); it != m_cells.end();) {
@@ -318,6 +323,10 @@ void announceCells(GridView *view, int firstRow, int lastRow)
     const int currentRow = view->store().current().row;
     if (currentRow >= firstRow && currentRow <= lastRow) {
         announceFocus(view);
+    } else if (view->isVisible() && !view->hasFocus()) {
+        // Saved from the editor into another row: told when the focus
+        // comes back, since no cell of it is current.
+        table->m_savedAwayRow = firstRow;
     }
     // The roster counts its players once the operation that changed the
     // cells is done.
@@ -332,6 +341,7 @@ void announceSelection(GridView *view)
     }
     const GridStore::Cell current = view->store().current();
     if (current != std::exchange(table->m_announcedCurrent, current)) {
+        table->m_note.clear();
         announceFocus(view);
     }
     QAccessibleEvent event(view, QAccessible::Selection);
@@ -341,12 +351,30 @@ void announceSelection(GridView *view)
 
 void announceFocus(GridView *view)
 {
-    if (!tableOf(view) || !view->hasFocus()) {
+    GridAccessible *table = tableOf(view);
+    if (!table || !view->hasFocus()) {
         return;
     }
+    const GridStore::Cell current = view->store().current();
     QAccessibleEvent event(view, QAccessible::Focus);
-    event.setChild(childIndex(view->store().current()));
+    event.setChild(childIndex(current));
     QAccessible::updateAccessibility(&event);
+    const int savedRow = std::exchange(table->m_savedAwayRow, -1);
+    if (savedRow < 0 || savedRow >= view->store().RowCount()) {
+        return;
+    }
+    QStringList fields;
+    for (int col = 0; col < GridStore::ColCount; ++col) {
+        const QString field = cellLine(view->store().cell(col, savedRow));
+        if (!field.isEmpty()) {
+            fields.append(field);
+        }
+    }
+    table->m_noteCell = current;
+    table->m_note = QStringLiteral("Saved: %1.").arg(fields.join(QStringLiteral(". ")));
+    QAccessibleEvent note(view, QAccessible::DescriptionChanged);
+    note.setChild(childIndex(current));
+    QAccessible::updateAccessibility(&note);
 }
 
 void announceRecordCount(GridView *view)

@@ -60,6 +60,9 @@ public:
     GridView *view() const;
     // The interface of the store's cell, the header row included.
     QAccessibleInterface *storeCell(GridStore::Cell cell) const;
+    // What the current cell tells, as its description, of a record saved
+    // while the grid had no focus; empty for any other cell.
+    QString savedRecordNote(GridStore::Cell cell) const;
 
 private:
     void dropCells(int fromRow, bool keepCurrent);
@@ -69,10 +72,14 @@ private:
     mutable bool m_dropPending = false;
     GridStore::Cell m_announcedCurrent{-1, -1};
     QString m_announcedDescription;
+    int m_savedAwayRow = -1;
+    GridStore::Cell m_noteCell{-1, -1};
+    QString m_note;
 
     friend void announceSelection(GridView *view);
     friend void announceCells(GridView *view, int firstRow, int lastRow);
     friend void announceRecordCount(GridView *view);
+    friend void announceFocus(GridView *view);
 };
 
 // Registers the grid's table interface, the dialog role of the secondary

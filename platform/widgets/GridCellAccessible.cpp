@@ -46,11 +46,13 @@ QString GridCellAccessible::text(QAccessible::Text t) const
     // A blank row's first cell says how many players there are, so that
     // the current cell of an empty roster, or the row past the last player,
     // is not silent: screen readers read a nameless cell's description.
-    if (t == QAccessible::Description && m_cell.col == 0 && m_cell.row > 0 && m_view->recordCount
-        && m_cell.row > m_view->recordCount()) {
+    if (t != QAccessible::Description) {
+        return QString();
+    }
+    if (m_cell.col == 0 && m_cell.row > 0 && m_view->recordCount && m_cell.row > m_view->recordCount()) {
         return grid()->text(QAccessible::Description);
     }
-    return QString();
+    return grid()->savedRecordNote(m_cell);
 }
 
 QRect GridCellAccessible::rect() const

@@ -324,6 +324,22 @@ def delete(case):
     case.hears("Morwen Grey", after=mark, what="the cell now current after Delete")
 
 
+def save_new(case):
+    """A record added in the editor is read when the focus is back."""
+    p = case.program
+    case.started()
+    mark = case.mark()
+    p.press(p.main_window(), "New")
+    p.window(Atspi.Role.DIALOG, "New Character")
+    p.focus_window("New Character")
+    case.hears("Player Name", after=mark)
+    case.key(*"S e r space B r y n".split())
+    mark = case.mark()
+    p.press(p.window(Atspi.Role.DIALOG, "New Character"), "Save")
+    case.hears(THALRIC_ROW, after=mark, what="the current cell when the editor closes")
+    case.hears("Saved: Ser Bryn. Enemy. none.", after=mark, what="the row added by Save")
+
+
 def category(case):
     """The Category list is named by its label and read with its value."""
     p = case.program
@@ -382,6 +398,7 @@ CASES = [
     ("the about window", ROSTER, after_about_closes),
     ("arrow key", ROSTER, arrow_key),
     ("delete", ROSTER, delete),
+    ("save", ROSTER, save_new),
     ("category", ROSTER, category),
     ("buttons", ROSTER, buttons),
     ("empty roster", HEADER, empty_roster),
