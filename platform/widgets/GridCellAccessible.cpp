@@ -43,12 +43,12 @@ QString GridCellAccessible::text(QAccessible::Text t) const
     if (t == QAccessible::Name) {
         return cellLine(m_view->store().cell(m_cell.col, m_cell.row));
     }
-    // A blank row's first cell says how many players there are, so that
-    // the current cell of an empty roster, or the row past the last player,
-    // is not silent: screen readers read a nameless cell's description.
     if (t != QAccessible::Description) {
         return QString();
     }
+    // A blank row's first cell says how many players there are, so that
+    // the current cell of an empty roster, or the row past the last player,
+    // is not silent: screen readers read a nameless cell's description.
     if (m_cell.col == 0 && m_cell.row > 0 && m_view->recordCount && m_cell.row > m_view->recordCount()) {
         return grid()->text(QAccessible::Description);
     }

@@ -57,6 +57,12 @@ done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
+# Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length past
+# the end of the X server's reply, as tests/atspi/run.sh explains.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
+fi
+
 mkdir "$work/runtime"
 chmod 700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime HOME=$work timeout 400 dbus-run-session -- \
