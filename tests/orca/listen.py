@@ -315,6 +315,18 @@ def arrow_key(case):
     case.hears(MORWEN_ROW, after=mark, what="the row after Down")
 
 
+def tab_into_grid(case):
+    p = case.program
+    case.started()
+    p.focus_window("Korvendel")
+    mark = case.mark()
+    case.key("shift+Tab")
+    case.hears("Description", after=mark)
+    mark = case.mark()
+    case.key("Tab")
+    case.hears("Thalric Vane", after=mark, what="the current cell on Tab into the grid")
+
+
 def delete(case):
     p = case.program
     case.started()
@@ -397,6 +409,7 @@ CASES = [
     ("after the editor closes", ROSTER, after_editor_closes),
     ("the about window", ROSTER, after_about_closes),
     ("arrow key", ROSTER, arrow_key),
+    ("tab into the grid", ROSTER, tab_into_grid),
     ("delete", ROSTER, delete),
     ("save", ROSTER, save_new),
     ("category", ROSTER, category),
