@@ -447,9 +447,10 @@ void tst_GridAccessible::focusedOnlyWithTheGrid()
     QVERIFY(!table()->cellAt(6, 0)->state().focused);
     QVERIFY(!gridInterface()->focusChild());
 
-    // Back in the grid, the reader is told where the current cell is now.
+    // Back in the grid, the reader is told where the current cell is now,
+    // once the grid's own focus has been announced.
     Form1->PlayerGrid->setFocus();
-    QCOMPARE(focusedCell(), QPoint(0, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedCell(), QPoint(0, 6), 2000);
     QVERIFY(table()->cellAt(6, 0)->state().focused);
 }
 

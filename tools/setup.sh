@@ -4,9 +4,9 @@
 
 korvendel_packages="g++ make cmake qt6-base-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core"
 # The accessibility tests: Qt's switch for it, and a screen reader's view
-# through a real AT-SPI bus on a virtual X screen; the window frames' test
-# runs there under openbox.
-korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool openbox x11-utils"
+# through a real AT-SPI bus on a virtual X screen, and Orca itself listening;
+# the window frames' and Orca's tests run there under openbox.
+korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca openbox x11-utils"
 # What ./bench.sh adds.
 korvendel_bench_packages="libbenchmark-dev"
 

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 TForm1 *Form1 = nullptr;
@@ -71,6 +72,7 @@ TForm1::TForm1(QWidget *parent)
     PlayerGrid = new GridView(GroupBox1);
     PlayerGrid->setGeometry(16, 24, 273, 100);
     PlayerGrid->setAccessibleName(QStringLiteral("Players"));
+    PlayerGrid->recordCount = [] { return std::max(NextRow - 1, 0); };
 
     SpeedButton1 = makeSpeedButton(GroupBox1, QStringLiteral("New   "), QStringLiteral("new"), QRect(48, 136, 65, 25));
     SpeedButton2 =

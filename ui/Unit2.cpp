@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CellText.h"
+#include "ChoiceListAccessible.h"
 #include "Globals.h"
 #include "GridView.h"
 #include "Look.h"
@@ -173,6 +174,7 @@ TForm2::TForm2(QWidget *parent)
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
     Label4->setBuddy(ComboBox1);
+    describeChoiceList(ComboBox1);
     Label3->setBuddy(Memo1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, ComboBox1);

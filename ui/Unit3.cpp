@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -72,6 +73,10 @@ TForm3::TForm3(QWidget *parent)
     AboutInfo->setPalette(palette);
     AboutInfo->setPlainText(aboutLines.join(QLatin1Char('\n')));
     AboutInfo->setAccessibleName(QStringLiteral("About Korvendel"));
+    // The box opens on its empty first line, which is all a screen reader
+    // would read of it: its description carries the text.
+    AboutInfo->setAccessibleDescription(
+        aboutLines.filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char(' ')));
 
     connect(SpeedButton4, &QToolButton::clicked, this, guarded(this, &TForm3::SpeedButton4Click));
 }

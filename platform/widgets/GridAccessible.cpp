@@ -88,6 +88,18 @@ void *GridAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+QString GridAccessible::text(QAccessible::Text t) const
+{
+    if (t != QAccessible::Description || !view()->recordCount) {
+        return QAccessibleWidget::text(t);
+    }
+    const int count = view()->recordCount();
+    if (count == 0) {
+        return QStringLiteral("No players");
+    }
+    return count == 1 ? QStringLiteral("1 player") : QStringLiteral("%1 players").arg(count);
+}
+
 QAccessible::State GridAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
@@ -238,6 +250,24 @@ void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
     }
 }
 
+QString GridAccessible::savedRecordNote(GridStore::Cell cell) const
+{
+    return cell == m_noteCell ? m_note : QString();
+}
+
+void GridAccessible::dropRows(int firstRow, int lastRow)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int row = cellOfChild(it.key()).row;
+        if (row >= firstRow && row <= lastRow) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GridAccessible::dropCells(int fromRow, bool keepCurrent)
 {
     m_dropPending = false;
@@ -278,13 +308,29 @@ void announceRowCount(GridView *view, int oldCount, int newCount)
 
 void announceCells(GridView *view, int firstRow, int lastRow)
 {
-    if (!tableOf(view)) {
+    GridAccessible *table = tableOf(view);
+    if (!table) {
         return;
     }
+    // A cell that now shows another record is another object to a screen
+    // reader, which keeps what it read of the old one: the current cell is
+    // announced afresh, so a Delete or a Save under it is heard.
+    table->dropRows(firstRow, lastRow);
     QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::DataChanged);
     event.setFirstRow(std::max(firstRow - 1, 0));
     event.setLastRow(std::max(lastRow - 1, 0));
     QAccessible::updateAccessibility(&event);
+    const int currentRow = view->store().current().row;
+    if (currentRow >= firstRow && currentRow <= lastRow) {
+        announceFocus(view);
+    } else if (view->isVisible() && !view->hasFocus()) {
+        // Saved from the editor into another row: told when the focus
+        // comes back, since no cell of it is current.
+        table->m_savedAwayRow = firstRow;
+    }
+    // The roster counts its players once the operation that changed the
+    // cells is done.
+    QTimer::singleShot(0, view, [view] { announceRecordCount(view); });
 }
 
 void announceSelection(GridView *view)
@@ -295,6 +341,7 @@ void announceSelection(GridView *view)
     }
     const GridStore::Cell current = view->store().current();
     if (current != std::exchange(table->m_announcedCurrent, current)) {
+        table->m_note.clear();
         announceFocus(view);
     }
     QAccessibleEvent event(view, QAccessible::Selection);
@@ -304,10 +351,41 @@ void announceSelection(GridView *view)
 
 void announceFocus(GridView *view)
 {
-    if (!tableOf(view) || !view->hasFocus()) {
+    GridAccessible *table = tableOf(view);
+    if (!table || !view->hasFocus()) {
         return;
     }
+    const GridStore::Cell current = view->store().current();
     QAccessibleEvent event(view, QAccessible::Focus);
-    event.setChild(childIndex(view->store().current()));
+    event.setChild(childIndex(current));
     QAccessible::updateAccessibility(&event);
+    const int savedRow = std::exchange(table->m_savedAwayRow, -1);
+    if (savedRow < 0 || savedRow >= view->store().RowCount()) {
+        return;
+    }
+    QStringList fields;
+    for (int col = 0; col < GridStore::ColCount; ++col) {
+        const QString field = cellLine(view->store().cell(col, savedRow));
+        if (!field.isEmpty()) {
+            fields.append(field);
+        }
+    }
+    table->m_noteCell = current;
+    table->m_note = QStringLiteral("Saved: %1.").arg(fields.join(QStringLiteral(". ")));
+    QAccessibleEvent note(view, QAccessible::DescriptionChanged);
+    note.setChild(childIndex(current));
+    QAccessible::updateAccessibility(&note);
+}
+
+void announceRecordCount(GridView *view)
+{
+    GridAccessible *table = tableOf(view);
+    if (!table) {
+        return;
+    }
+    const QString description = table->text(QAccessible::Description);
+    if (description != std::exchange(table->m_announcedDescription, description)) {
+        QAccessibleEvent event(view, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -25,6 +25,9 @@ public:
     int keptCellCount() const { return int(m_cells.size()); }
 
     void *interface_cast(QAccessible::InterfaceType type) override;
+    // The description says how many players the roster holds: the table's
+    // rows include the blank ones below the records.
+    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
@@ -57,15 +60,26 @@ public:
     GridView *view() const;
     // The interface of the store's cell, the header row included.
     QAccessibleInterface *storeCell(GridStore::Cell cell) const;
+    // What the current cell tells, as its description, of a record saved
+    // while the grid had no focus; empty for any other cell.
+    QString savedRecordNote(GridStore::Cell cell) const;
 
 private:
     void dropCells(int fromRow, bool keepCurrent);
+    void dropRows(int firstRow, int lastRow);
 
     mutable QHash<int, QAccessible::Id> m_cells; // by child index
     mutable bool m_dropPending = false;
     GridStore::Cell m_announcedCurrent{-1, -1};
+    QString m_announcedDescription;
+    int m_savedAwayRow = -1;
+    GridStore::Cell m_noteCell{-1, -1};
+    QString m_note;
 
     friend void announceSelection(GridView *view);
+    friend void announceCells(GridView *view, int firstRow, int lastRow);
+    friend void announceRecordCount(GridView *view);
+    friend void announceFocus(GridView *view);
 };
 
 // Registers the grid's table interface, the dialog role of the secondary
@@ -78,3 +92,4 @@ void announceRowCount(GridView *view, int oldCount, int newCount);
 void announceCells(GridView *view, int firstRow, int lastRow);
 void announceSelection(GridView *view);
 void announceFocus(GridView *view);
+void announceRecordCount(GridView *view);

@@ -37,10 +37,22 @@ QAccessibleInterface *GridCellAccessible::parent() const
 
 QString GridCellAccessible::text(QAccessible::Text t) const
 {
-    if (t != QAccessible::Name || !m_view) {
+    if (!m_view) {
         return QString();
     }
-    return cellLine(m_view->store().cell(m_cell.col, m_cell.row));
+    if (t == QAccessible::Name) {
+        return cellLine(m_view->store().cell(m_cell.col, m_cell.row));
+    }
+    if (t != QAccessible::Description) {
+        return QString();
+    }
+    // A blank row's first cell says how many players there are, so that
+    // the current cell of an empty roster, or the row past the last player,
+    // is not silent: screen readers read a nameless cell's description.
+    if (m_cell.col == 0 && m_cell.row > 0 && m_view->recordCount && m_cell.row > m_view->recordCount()) {
+        return grid()->text(QAccessible::Description);
+    }
+    return grid()->savedRecordNote(m_cell);
 }
 
 QRect GridCellAccessible::rect() const

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -414,7 +415,9 @@ void GridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     cellArea()->update();
-    announceFocus(this);
+    // After the focus on the grid itself, which Qt announces once this
+    // returns: a screen reader then moves on to the current cell.
+    QTimer::singleShot(0, this, [this] { announceFocus(this); });
 }
 
 void GridView::focusOutEvent(QFocusEvent *event)

@@ -6,6 +6,7 @@
 #include <QBasicTimer>
 
 #include <array>
+#include <functional>
 
 // The roster grid on screen: paints the rows of its GridStore that are in view
 // and turns mouse and key presses into the store's selection calls. It keeps
@@ -45,6 +46,11 @@ public:
 
     // Scrolls by whole rows and columns until the current cell is in view.
     void scrollToCurrent();
+
+    // How many players the roster holds, which the store cannot tell from its
+    // blank rows; the window wires it in. A screen reader hears it as the
+    // table's description.
+    std::function<int()> recordCount;
 
 signals:
     void contextMenuRequested(const QPoint &globalPos);
