@@ -373,6 +373,9 @@ def category(case):
     mark = case.mark()
     case.key("Down")
     case.hears("Guild Member", after=mark, what="the Category list's new value on a second Down")
+    mark = case.mark()
+    case.key("Up")
+    case.hears("Friend", after=mark, what="the Category list's new value on Up")
 
 
 def gone(window):
