@@ -1,5 +1,6 @@
 #include "ChoiceListAccessible.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 
 ChoiceListAccessible::ChoiceListAccessible(QComboBox *list)
@@ -18,6 +19,16 @@ void *ChoiceListAccessible::interface_cast(QAccessible::InterfaceType type)
         return static_cast<QAccessibleTextInterface *>(this);
     }
     return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessibleInterface *ChoiceListAccessible::child(int index) const
+{
+    return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+}
+
+int ChoiceListAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    return child && child->object() == list()->view() ? 0 : -1;
 }
 
 QString ChoiceListAccessible::text(QAccessible::Text t) const
@@ -52,4 +63,16 @@ QString ChoiceListAccessible::attributes(int, int *startOffset, int *endOffset) 
 void describeChoiceList(QComboBox *list)
 {
     QAccessible::registerAccessibleInterface(new ChoiceListAccessible(list));
+    // While the list is open, it tells its items itself.
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list](int index) {
+        if (!QAccessible::isActive() || !list->hasFocus() || list->view()->isVisible() || index < 0) {
+            return;
+        }
+        QAccessibleInterface *choices = QAccessible::queryAccessibleInterface(list->view());
+        QAccessibleTableInterface *table = choices ? choices->tableInterface() : nullptr;
+        if (QAccessibleInterface *chosen = table ? table->cellAt(index, 0) : nullptr) {
+            QAccessibleEvent event(chosen, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
 }

@@ -6,8 +6,9 @@ class QComboBox;
 
 // A drop-down list of fixed choices to assistive technology: named by its
 // label, its value and its text the chosen item. Qt names such a list by
-// its chosen item and offers screen readers no value to read. The drop-down
-// itself is left out: the arrow keys choose without opening it.
+// its chosen item and offers screen readers no value to read. Its child is
+// the list of choices, whose chosen item takes the focus when the arrow keys
+// change it with the list closed: that item is what a screen reader reads.
 class ChoiceListAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
@@ -15,9 +16,9 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
 
     void selection(int, int *startOffset, int *endOffset) const override;
     int selectionCount() const override { return 0; }
@@ -37,5 +38,6 @@ private:
     QComboBox *list() const;
 };
 
-// Gives the list this interface, before anything asks Qt for its own.
+// Gives the list this interface, before anything asks Qt for its own, and
+// tells its chosen item when it changes.
 void describeChoiceList(QComboBox *list);

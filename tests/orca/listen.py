@@ -367,6 +367,15 @@ def category(case):
     names = [n.get_name() for n in [find(p.window(Atspi.Role.DIALOG, "New Character"), Atspi.Role.COMBO_BOX)] if n]
     if names != ["Category:"]:
         raise CaseFailed("the Category list is named %s on the bus" % names)
+    mark = case.mark()
+    case.key("Down")
+    case.hears("Friend", after=mark, what="the Category list's new value on Down")
+    mark = case.mark()
+    case.key("Down")
+    case.hears("Guild Member", after=mark, what="the Category list's new value on a second Down")
+    mark = case.mark()
+    case.key("Up")
+    case.hears("Friend", after=mark, what="the Category list's new value on Up")
 
 
 def gone(window):
