@@ -7,6 +7,7 @@
 # written to WALK_FILE, by default atspi-walk.txt in the current directory)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../xscreen.sh"
 
 fail() {
     echo "atspi: FAILED: $*" >&2
@@ -19,12 +20,6 @@ if [ "${1:-}" = --in-session ]; then
     work=$3
     walk=$4
     pid=
-    # Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length
-    # past the end of the X server's reply, which the sanitizer's strndup
-    # reports; the program's own code is checked by the in-process tests.
-    if [ -n "${ASAN_OPTIONS:-}" ]; then
-        export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
-    fi
     stop_program() {
         [ -n "$pid" ] || return 0
         kill "$pid" 2>/dev/null || return 0
@@ -62,29 +57,14 @@ done
     fail "python3-gi with gir1.2-atspi-2.0 is missing (tools/setup.sh installs them)"
 
 work=$(mktemp -d)
-xvfb=
 cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    stop_xscreen
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start in 10 s"; }
-    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb ended at start"; }
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb
 
 # The program keeps its roster in the directory it starts in.
 mkdir "$work/run" "$work/runtime"

@@ -7,6 +7,7 @@
 # Usage: run.sh KORVENDEL
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../xscreen.sh"
 
 fail() {
     echo "orca: FAILED: $*" >&2
@@ -34,34 +35,14 @@ if [ "${KORVENDEL_ORCA_NAMESPACE:-}" != 1 ]; then
 fi
 
 work=$(mktemp -d)
-xvfb=
 cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    stop_xscreen
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start in 10 s"; }
-    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb ended at start"; }
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-
-# Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length past
-# the end of the X server's reply, as tests/atspi/run.sh explains.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
-fi
+start_xvfb
 
 mkdir "$work/runtime"
 chmod 700 "$work/runtime"

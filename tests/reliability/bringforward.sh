@@ -7,6 +7,7 @@
 #
 # Usage: bringforward.sh KORVENDEL
 set -eu
+. "$(dirname "$0")/../xscreen.sh"
 korvendel=${1:?usage: bringforward.sh KORVENDEL}
 
 fail() {
@@ -18,44 +19,21 @@ for tool in Xvfb openbox xdotool xprop xmessage timeout; do
 done
 
 work=$(mktemp -d)
-xvfb=
-wm=
 first=
 other=
 cleanup() {
-    for pid in $first $other $wm $xvfb; do
+    for pid in $first $other; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    stop_xscreen
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Polls `$@` every 0.1 s until it succeeds; false after 10 s.
-within_10s() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || return 1
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-within_10s test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-openbox >"$work/wm.log" 2>&1 &
-wm=$!
-within_10s sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-
-# Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length past
-# the end of the X server's reply (as in tests/atspi/run.sh).
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
-fi
+start_xvfb
+start_openbox
 mkdir "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 export QT_QPA_PLATFORM=xcb HOME="$work" XDG_RUNTIME_DIR="$work/runtime"

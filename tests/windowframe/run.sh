@@ -5,6 +5,7 @@
 #
 # Usage: run.sh TEST [ARGUMENTS...]
 set -eu
+. "$(dirname "$0")/../xscreen.sh"
 
 fail() {
     echo "windowframe: FAILED: $*" >&2
@@ -18,46 +19,15 @@ for tool in Xvfb openbox xprop; do
 done
 
 work=$(mktemp -d)
-pids=
 cleanup() {
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in $pids; do
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_xscreen
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids="$!"
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start in 10 s"; }
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids="$! $pids"
-# The window manager is there once it names itself on the root window.
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { cat "$work/openbox.log" >&2; fail "openbox did not start in 10 s"; }
-    sleep 0.1
-done
-
-# Built with AddressSanitizer: libxkbcommon-x11 hands strndup a length past
-# the end of the X server's reply, which the sanitizer's strndup reports.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
-fi
+start_xvfb
+start_openbox
 mkdir "$work/runtime"
 chmod 700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb "$test_program" "$@" </dev/null
