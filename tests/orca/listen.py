@@ -336,15 +336,21 @@ def delete(case):
     case.hears("Morwen Grey", after=mark, what="the cell now current after Delete")
 
 
-def save_new(case):
-    """A record added in the editor is read when the focus is back."""
+def open_new_character(case):
+    """New in the main window; the editor opens with its name field read."""
     p = case.program
-    case.started()
     mark = case.mark()
     p.press(p.main_window(), "New")
     p.window(Atspi.Role.DIALOG, "New Character")
     p.focus_window("New Character")
     case.hears("Player Name", after=mark)
+
+
+def save_new(case):
+    """A record added in the editor is read when the focus is back."""
+    p = case.program
+    case.started()
+    open_new_character(case)
     case.key(*"S e r space B r y n".split())
     mark = case.mark()
     p.press(p.window(Atspi.Role.DIALOG, "New Character"), "Save")
@@ -356,11 +362,7 @@ def category(case):
     """The Category list is named by its label and read with its value."""
     p = case.program
     case.started()
-    mark = case.mark()
-    p.press(p.main_window(), "New")
-    p.window(Atspi.Role.DIALOG, "New Character")
-    p.focus_window("New Character")
-    case.hears("Player Name", after=mark)
+    open_new_character(case)
     mark = case.mark()
     case.key("Tab", "Tab")
     case.hears(["Category: combo box", "Enemy"], after=mark, what="the Category list's name and value")

@@ -140,6 +140,17 @@ void report(const char *what, const Verdict &verdict)
 }
 
 // The record without the operations `drop` picks.
+// The saver's environment with the recorder preloaded, logging the calls on
+// files in `where` to `recordFile`. A preloaded library comes before a
+// sanitizer's run-time; it may.
+QByteArrayList recorderEnvironment(const QString &where, const QString &recordFile)
+{
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
+            "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
+            "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+}
+
 QList<FsOp> without(const QList<FsOp> &ops, const std::function<bool(const FsOp &)> &drop)
 {
     QList<FsOp> kept;
@@ -201,11 +212,7 @@ void tst_CrashStates::powerCutDuringSave()
     ChildProcess saver;
     ChildProcess::Options options;
     options.workingDir = where;
-    // A preloaded library comes before a sanitizer's run-time; it may.
-    const QByteArray asan = qgetenv("ASAN_OPTIONS");
-    options.environment = {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
-                           "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
-                           "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    options.environment = recorderEnvironment(where, recordFile);
     if (!unnamedFiles) {
         options.environment << "FS_RECORD_NO_UNNAMED=1";
     }
@@ -289,10 +296,7 @@ void tst_CrashStates::temporaryNamesAreWhole()
     writeBytes(where + QStringLiteral("/Pelloran.dat"), saverRoster(Records, 0));
     ChildProcess::Options options;
     options.workingDir = where;
-    const QByteArray asan = qgetenv("ASAN_OPTIONS");
-    options.environment = {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
-                           "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
-                           "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    options.environment = recorderEnvironment(where, recordFile);
     options.fileSizeLimit = saverFileSizeLimit(saverRoster(Records, Saves));
     for (int generation = 1; generation <= Saves; ++generation) {
         ChildProcess saver;
