@@ -106,6 +106,12 @@ inline GridStore &grid()
     return Form1->PlayerGrid->store();
 }
 
+// A grid cell as a point: column, row.
+inline QPoint toPoint(GridStore::Cell cell)
+{
+    return QPoint(cell.col, cell.row);
+}
+
 inline QString description()
 {
     return Form1->Description->toPlainText();
