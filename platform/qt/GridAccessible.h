@@ -14,6 +14,8 @@ class GridView;
 // screen reader sees the same object each time; the kept ones are dropped
 // when their row goes and, past a few screens' worth, at the next turn of
 // the event loop, so reading a long roster does not pile them up.
+// Rows, columns and the selection as a table are in GridAccessibleTable.cpp;
+// what the grid announces is in GridAnnouncements.cpp.
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -12,6 +12,8 @@
 // and turns mouse and key presses into the store's selection calls. It keeps
 // no copy of the cells; the store tells it what to repaint. Opening the pop-up
 // menu is left to the window, through contextMenuRequested().
+// Its painting, input and scrolling are in GridPaint.cpp, GridInput.cpp and
+// GridScroll.cpp.
 class GridView : public QAbstractScrollArea, public GridStore::Observer
 {
     Q_OBJECT
@@ -73,11 +75,18 @@ private:
     void cellsChanged(int firstRow, int lastRow) override;
     void selectionChanged() override;
 
-    void updateScrollRange();
-    int maxTopRow() const;
     int lastShownRow() const;
     int columnX(int col) const;
     GridStore::Cell dragCellAt(const QPoint &pos) const;
+
+    void setClassicEdge();
+
+    void updateScrollRange();
+    int maxTopRow() const;
+    // Starts or stops scrolling by the drag's position past the top or
+    // bottom edge.
+    void updateDragScroll();
+    void stopDragScroll();
     void dragScrollStep();
 
     GridStore m_store;
