@@ -1,21 +1,16 @@
 #include "Application.h"
-#include "Look.h"
+#include "CellText.h"
 #include "MessageBox.h"
 #include "RosterClaim.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
-#include <QDir>
-#include <QSessionManager>
+#include <filesystem>
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    app.setStyle(QStringLiteral("Fusion"));
-    app.setWindowIcon(programIcon());
-    // Lets a Wayland desktop match the window to its launcher and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvendel.Korvendel"));
 
     // Told to end during the start-up, the program ends without a save: the
     // roster on screen may not be whole yet, and nothing in it has changed.
@@ -28,37 +23,31 @@ int main(int argc, char **argv)
 
     // One window per roster: a second start on it brings the first forward
     // and ends without touching the file.
+    const std::string directory = std::filesystem::current_path().string();
     RosterClaim claim;
-    if (!claim.claim(QDir::currentPath())) {
+    if (!claim.claim(directory)) {
         if (!claim.askHolder()) {
-            showMessageBox(QStringLiteral("Information"),
-                           QStringLiteral("The roster in %1 is already open in another Korvendel window.")
-                               .arg(QDir::currentPath()),
-                           QMessageBox::Information);
+            showMessageBox(u"Information",
+                           u"The roster in " + cellText(directory) + u" is already open in another Korvendel window.",
+                           MessageIcon::Information);
         }
         return 0;
     }
     claim.onRequest([] {
-        for (QWidget *window : std::initializer_list<QWidget *>{Form1, Form2, Form3}) {
+        for (Form *window : std::initializer_list<Form *>{Form1, Form2, Form3}) {
             if (window && window->isVisible()) {
-                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-                window->raise();
-                window->activateWindow();
+                window->bringForward();
             }
         }
     });
 
     createForms();
-
-    QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, Form1,
-                     [](QSessionManager &) { Form1->saveForSessionEnd(); });
+    app.onSessionEnd([] { Form1->saveForSessionEnd(); });
 
     int result = 0;
     if (!terminated) {
         running = true;
-        Form1->show();
-        result = app.exec();
+        result = app.run(*Form1);
     }
     destroyForms();
     return result;

@@ -54,7 +54,7 @@ void firstPaint(benchmark::State &state, int records)
         createForms();
         samples.time(state, [] {
             Form1->show();
-            if (!QTest::qWaitForWindowExposed(Form1)) {
+            if (!QTest::qWaitForWindowExposed(widgetOf(*Form1))) {
                 std::fprintf(stderr, "the main window was not shown\n");
             }
             QApplication::processEvents();
@@ -71,10 +71,10 @@ void keyAndClick(benchmark::State &state, int records, bool click)
     resetGlobals();
     createForms();
     Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) {
+    if (!QTest::qWaitForWindowExposed(widgetOf(*Form1))) {
         state.SkipWithError("the main window was not shown");
     }
-    GridView *grid = Form1->PlayerGrid;
+    GridView *grid = widgetOf(Form1->PlayerGrid);
     Samples samples(records, fileSize(DataFileName));
     for (auto _ : state) {
         if (grid->store().current().row + 10 >= grid->store().RowCount()) {
@@ -116,7 +116,7 @@ void hugeDescription(benchmark::State &state, bool select)
         const auto start = [] {
             createForms();
             Form1->show();
-            if (!QTest::qWaitForWindowExposed(Form1)) {
+            if (!QTest::qWaitForWindowExposed(widgetOf(*Form1))) {
                 std::fprintf(stderr, "the main window was not shown\n");
             }
             QApplication::processEvents();
@@ -125,7 +125,7 @@ void hugeDescription(benchmark::State &state, bool select)
             samples.time(state, start);
         } else {
             start();
-            GridView *grid = Form1->PlayerGrid;
+            GridView *grid = widgetOf(Form1->PlayerGrid);
             grid->store().moveCurrent({0, 2}, false);
             samples.time(state, [&] {
                 QTest::mouseClick(grid->cellArea(), Qt::LeftButton, {}, grid->cellRect({0, 1}).center());
@@ -147,13 +147,13 @@ void hugeDescriptionEdit(benchmark::State &state)
         resetGlobals();
         createForms();
         Form1->show();
-        if (!QTest::qWaitForWindowExposed(Form1)) {
+        if (!QTest::qWaitForWindowExposed(widgetOf(*Form1))) {
             std::fprintf(stderr, "the main window was not shown\n");
         }
         QApplication::processEvents();
         samples.time(state, [] {
-            QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
-            if (!QTest::qWaitForWindowExposed(Form2)) {
+            QTest::mouseClick(widgetOf(Form1->SpeedButton2), Qt::LeftButton);
+            if (!QTest::qWaitForWindowExposed(widgetOf(*Form2))) {
                 std::fprintf(stderr, "the editor was not shown\n");
             }
             QApplication::processEvents();

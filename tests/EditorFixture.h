@@ -25,7 +25,7 @@ inline QByteArrayList rows(int count)
 inline void open(const QString &mode, QPoint current, QPoint anchor)
 {
     select(current, anchor);
-    clickOn(mode == QLatin1String("new") ? Form1->SpeedButton1 : Form1->SpeedButton2);
+    clickOn(mode == QLatin1String("new") ? widgetOf(Form1->SpeedButton1) : widgetOf(Form1->SpeedButton2));
     QVERIFY(Form2->isVisible());
 }
 

@@ -10,7 +10,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
-#include "GridView.h"
+#include "Native.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -80,8 +81,8 @@ struct Forms
         createForms();
         starting = false;
         Form1->show();
-        QApplication::setActiveWindow(Form1);
-        if (!QTest::qWaitForWindowActive(Form1)) {
+        QApplication::setActiveWindow(widgetOf(*Form1));
+        if (!QTest::qWaitForWindowActive(widgetOf(*Form1))) {
             qWarning("the main window did not become active");
         }
     }
@@ -103,7 +104,7 @@ struct Forms
 
 inline GridStore &grid()
 {
-    return Form1->PlayerGrid->store();
+    return Form1->PlayerGrid.store();
 }
 
 // A grid cell as a point: column, row.
@@ -114,7 +115,7 @@ inline QPoint toPoint(GridStore::Cell cell)
 
 inline QString description()
 {
-    return Form1->Description->toPlainText();
+    return widgetOf(Form1->Description)->toPlainText();
 }
 
 // Sets the selection as a user leaves it: the anchor, then the current cell
@@ -123,7 +124,7 @@ inline void select(QPoint current, QPoint anchor)
 {
     grid().moveCurrent({anchor.x(), anchor.y()}, false);
     grid().moveCurrent({current.x(), current.y()}, true);
-    Form1->PlayerGrid->scrollToCurrent();
+    widgetOf(Form1->PlayerGrid)->scrollToCurrent();
 }
 
 inline void select(QPoint cell)
@@ -151,15 +152,15 @@ inline void clickOn(QWidget *widget, QPoint local = QPoint(-1, -1), Qt::MouseBut
 // The middle of a grid cell, in the grid's cell area.
 inline QPoint cellPoint(int col, int row)
 {
-    QWidget *area = Form1->PlayerGrid->cellArea();
-    return Form1->PlayerGrid->cellRect({col, row}).intersected(area->rect()).center();
+    QWidget *area = widgetOf(Form1->PlayerGrid)->cellArea();
+    return widgetOf(Form1->PlayerGrid)->cellRect({col, row}).intersected(area->rect()).center();
 }
 
 // Opens a menu of the window's menu bar with the mouse and chooses an item.
 // Returns false when the menu did not open.
-inline bool chooseMenu(QMainWindow *window, const QString &menuTitle, const QString &itemText)
+inline bool chooseMenu(QWidget *window, const QString &menuTitle, const QString &itemText)
 {
-    QMenuBar *bar = window->menuBar();
+    QMenuBar *bar = static_cast<QMainWindow *>(window)->menuBar();
     for (QAction *menuAction : bar->actions()) {
         if (menuAction->text() != menuTitle) {
             continue;

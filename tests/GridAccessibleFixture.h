@@ -48,7 +48,7 @@ inline void listenAsScreenReader()
 
 inline QAccessibleInterface *gridInterface()
 {
-    return QAccessible::queryAccessibleInterface(Form1->PlayerGrid);
+    return QAccessible::queryAccessibleInterface(widgetOf(Form1->PlayerGrid));
 }
 
 inline QAccessibleTableInterface *table()

@@ -19,25 +19,25 @@ private slots:
 void tst_About::versionFromFirstShow()
 {
     Forms forms(QByteArray{});
-    QCOMPARE(Form3->versionlbl->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
-    QVERIFY(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")));
+    QCOMPARE(widgetOf(Form3->versionlbl)->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
+    QVERIFY(chooseMenu(widgetOf(*Form1), QStringLiteral("&Help"), QStringLiteral("&About")));
     QVERIFY(Form3->isVisible());
-    QCOMPARE(Form3->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(Form3->size(), QSize(370, 252));
-    QCOMPARE(Form3->versionlbl->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
+    QCOMPARE(widgetOf(*Form3)->windowTitle(), QStringLiteral("About"));
+    QCOMPARE(widgetOf(*Form3)->size(), QSize(370, 252));
+    QCOMPARE(widgetOf(Form3->versionlbl)->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
     // Sized to its text: none of it is cut off.
-    const QFontMetrics metrics(Form3->versionlbl->font());
-    QVERIFY(Form3->versionlbl->width() >= metrics.horizontalAdvance(Form3->versionlbl->text()));
-    QVERIFY(Form3->rect().contains(Form3->versionlbl->geometry()));
-    QCOMPARE(Form3->versionlbl->pos(), QPoint(8, 232));
-    QVERIFY(centredOnScreen(Form3->frameGeometry().center(), Form3));
+    const QFontMetrics metrics(widgetOf(Form3->versionlbl)->font());
+    QVERIFY(widgetOf(Form3->versionlbl)->width() >= metrics.horizontalAdvance(widgetOf(Form3->versionlbl)->text()));
+    QVERIFY(widgetOf(*Form3)->rect().contains(widgetOf(Form3->versionlbl)->geometry()));
+    QCOMPARE(widgetOf(Form3->versionlbl)->pos(), QPoint(8, 232));
+    QVERIFY(centredOnScreen(widgetOf(*Form3)->frameGeometry().center(), widgetOf(*Form3)));
 }
 
 void tst_About::aboutText()
 {
     Forms forms(QByteArray{});
-    QVERIFY(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")));
-    const QString before = Form3->AboutInfo->toPlainText();
+    QVERIFY(chooseMenu(widgetOf(*Form1), QStringLiteral("&Help"), QStringLiteral("&About")));
+    const QString before = widgetOf(Form3->AboutInfo)->toPlainText();
     const QStringList lines = before.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 14);
     QCOMPARE(lines.mid(0, 4),
@@ -53,19 +53,19 @@ void tst_About::aboutText()
 
     // Every line is seen whole, on one line of the box: nothing is hidden
     // past an edge.
-    QTextDocument *document = Form3->AboutInfo->document();
+    QTextDocument *document = widgetOf(Form3->AboutInfo)->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
     }
-    QCOMPARE(Form3->AboutInfo->verticalScrollBar()->maximum(), 0);
-    QCOMPARE(Form3->AboutInfo->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(widgetOf(Form3->AboutInfo)->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(widgetOf(Form3->AboutInfo)->horizontalScrollBar()->maximum(), 0);
 
     // Read-only: typing and pasting change nothing.
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    QTest::keyClicks(Form3->AboutInfo, QStringLiteral("typed"));
-    QTest::keyClick(Form3->AboutInfo, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(Form3->AboutInfo, Qt::Key_Delete);
-    QCOMPARE(Form3->AboutInfo->toPlainText(), before);
+    QTest::keyClicks(widgetOf(Form3->AboutInfo), QStringLiteral("typed"));
+    QTest::keyClick(widgetOf(Form3->AboutInfo), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(widgetOf(Form3->AboutInfo), Qt::Key_Delete);
+    QCOMPARE(widgetOf(Form3->AboutInfo)->toPlainText(), before);
 }
 
 void tst_About::roundsLeaveMainWindowEnabled()
@@ -73,19 +73,19 @@ void tst_About::roundsLeaveMainWindowEnabled()
     Forms forms(QByteArray{});
     QPoint firstPlace;
     for (int round = 1; round <= 4; ++round) {
-        QVERIFY2(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")),
+        QVERIFY2(chooseMenu(widgetOf(*Form1), QStringLiteral("&Help"), QStringLiteral("&About")),
                  qPrintable(QString::number(round)));
         QVERIFY(Form3->isVisible());
         QVERIFY(!Form1->isEnabled());
-        QCOMPARE(Form3->versionlbl->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
+        QCOMPARE(widgetOf(Form3->versionlbl)->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
         if (round == 1) {
-            Form3->move(30, 20);
-            firstPlace = Form3->pos();
+            widgetOf(*Form3)->move(30, 20);
+            firstPlace = widgetOf(*Form3)->pos();
         } else {
-            QCOMPARE(Form3->pos(), firstPlace);
+            QCOMPARE(widgetOf(*Form3)->pos(), firstPlace);
         }
         if (round % 2) {
-            clickOn(Form3->SpeedButton4);
+            clickOn(widgetOf(Form3->SpeedButton4));
         } else {
             Form3->close();
         }

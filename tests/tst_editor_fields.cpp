@@ -92,12 +92,12 @@ void tst_EditorFields::shows()
         grid().setCell(1, anchor.y(), categoryCell.toStdString());
     }
     open(mode, current, anchor);
-    QCOMPARE(Form2->windowTitle(), caption);
-    QCOMPARE(Form2->Edit1->text(), name);
-    QCOMPARE(Form2->Edit2->text(), icq);
-    QCOMPARE(Form2->ComboBox1->currentText(), category);
-    QCOMPARE(Form2->Memo1->toPlainText(), memo);
-    QCOMPARE(Form2->focusWidget(), Form2->Edit1);
+    QCOMPARE(widgetOf(*Form2)->windowTitle(), caption);
+    QCOMPARE(widgetOf(Form2->Edit1)->text(), name);
+    QCOMPARE(widgetOf(Form2->Edit2)->text(), icq);
+    QCOMPARE(widgetOf(Form2->ComboBox1)->currentText(), category);
+    QCOMPARE(widgetOf(Form2->Memo1)->toPlainText(), memo);
+    QCOMPARE(widgetOf(*Form2)->focusWidget(), widgetOf(Form2->Edit1));
 }
 
 void tst_EditorFields::icqLimit_data()
@@ -148,8 +148,8 @@ void tst_EditorFields::icqLimit()
 
     Forms forms(threeRecords);
     open(mode, {0, 3}, {0, 3});
-    enter(Form2->Edit1, QStringLiteral("Cid"));
-    QLineEdit *box = Form2->Edit2;
+    enter(widgetOf(Form2->Edit1), QStringLiteral("Cid"));
+    QLineEdit *box = widgetOf(Form2->Edit2);
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, typed);
     if (!pasted.isEmpty()) {
@@ -160,7 +160,7 @@ void tst_EditorFields::icqLimit()
     }
     QCOMPARE(box->text(), shown);
 
-    clickOn(Form2->SpeedButton1);
+    clickOn(widgetOf(Form2->SpeedButton1));
     const int row = mode == QLatin1String("new") ? 4 : 3;
     QCOMPARE(QString::fromStdString(std::string(grid().cell(2, row))),
              shown.isEmpty() ? QStringLiteral("none") : shown);
@@ -170,14 +170,14 @@ void tst_EditorFields::fieldsSetByScreenReaderAreSaved()
 {
     Forms forms(threeRecords);
     open(QStringLiteral("edit"), {0, 1}, {0, 1});
-    for (const auto &[field, text] : {std::pair<QWidget *, QString>{Form2->Edit1, QStringLiteral("Anna")},
-                                      {Form2->Edit2, QStringLiteral("4242")},
-                                      {Form2->Memo1, QStringLiteral("set, not typed")}}) {
+    for (const auto &[field, text] : {std::pair<QWidget *, QString>{widgetOf(Form2->Edit1), QStringLiteral("Anna")},
+                                      {widgetOf(Form2->Edit2), QStringLiteral("4242")},
+                                      {widgetOf(Form2->Memo1), QStringLiteral("set, not typed")}}) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
         QVERIFY(accessible && accessible->editableTextInterface());
         accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
     }
-    clickOn(Form2->SpeedButton1);
+    clickOn(widgetOf(Form2->SpeedButton1));
     QCOMPARE(rowOf(1), QByteArray("Anna|Enemy|4242|set, not typed"));
 }
 

@@ -56,15 +56,15 @@ void tst_EditorLoadedText::loadedBytesKept()
     const QByteArray other = "Ann,0,111,first\xFF\r\n";
     Forms forms(savedHeader + loaded + other);
     open(QStringLiteral("edit"), {0, 1}, {0, 1});
-    QCOMPARE(Form2->Edit1->text(), QStringLiteral("José"));
+    QCOMPARE(widgetOf(Form2->Edit1)->text(), QStringLiteral("José"));
     if (!name.isNull()) {
-        enter(Form2->Edit1, name);
+        enter(widgetOf(Form2->Edit1), name);
     }
     if (!icq.isNull()) {
-        enter(Form2->Edit2, icq);
+        enter(widgetOf(Form2->Edit2), icq);
     }
-    clickOn(Form2->SpeedButton1);
-    clickOn(Form1->SpeedButton4);
+    clickOn(widgetOf(Form2->SpeedButton1));
+    clickOn(widgetOf(Form1->SpeedButton4));
     QVERIFY(!Form1->isVisible());
     QCOMPARE(readBytes("Pelloran.dat"), savedHeader + record + other);
 }
@@ -93,14 +93,14 @@ void tst_EditorLoadedText::longDescription()
     open(QStringLiteral("edit"), {0, 1}, {0, 1});
     const qsizetype wholeSize = description.size() - 40001;
     // The editor opens without taking the whole text in one go.
-    QVERIFY(Form2->Memo1->toPlainText().size() < wholeSize);
+    QVERIFY(widgetOf(Form2->Memo1)->toPlainText().size() < wholeSize);
     if (typed) {
-        QTest::keyClick(Form2->Memo1, 'x');
+        QTest::keyClick(widgetOf(Form2->Memo1), 'x');
     }
     if (shownWhole) {
-        QTRY_COMPARE_WITH_TIMEOUT(Form2->Memo1->toPlainText().size(), wholeSize + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(widgetOf(Form2->Memo1)->toPlainText().size(), wholeSize + 1, 20000);
     }
-    clickOn(Form2->SpeedButton1);
+    clickOn(widgetOf(Form2->SpeedButton1));
     QCOMPARE(QByteArray::fromStdString(std::string(grid().cell(3, 1))),
              typed ? "x" + description.replace("caf\xE9", "caf\xC3\xA9") : description);
 }

@@ -98,18 +98,18 @@ void tst_EditorSave::saveWrites()
     QByteArrayList expected = rows(rowCount);
 
     if (!name.isNull()) {
-        enter(Form2->Edit1, name);
+        enter(widgetOf(Form2->Edit1), name);
     }
     if (!icq.isNull()) {
-        enter(Form2->Edit2, icq);
+        enter(widgetOf(Form2->Edit2), icq);
     }
     if (!category.isNull()) {
-        Form2->ComboBox1->setCurrentIndex(Form2->ComboBox1->findText(category));
+        widgetOf(Form2->ComboBox1)->setCurrentIndex(widgetOf(Form2->ComboBox1)->findText(category));
     }
     if (!memo.isNull()) {
-        enter(Form2->Memo1, memo);
+        enter(widgetOf(Form2->Memo1), memo);
     }
-    clickOn(Form2->SpeedButton1);
+    clickOn(widgetOf(Form2->SpeedButton1));
 
     QVERIFY(!Form2->isVisible());
     QVERIFY(Form1->isEnabled());
@@ -122,11 +122,11 @@ void tst_EditorSave::saveWrites()
     QCOMPARE(description(), descriptionShown);
 
     // The next show starts from empty fields again.
-    clickOn(Form1->SpeedButton1);
-    QCOMPARE(Form2->Edit1->text(), QString());
-    QCOMPARE(Form2->Edit2->text(), QString());
-    QCOMPARE(Form2->ComboBox1->currentText(), QStringLiteral("Enemy"));
-    QCOMPARE(Form2->Memo1->toPlainText(), QString());
+    clickOn(widgetOf(Form1->SpeedButton1));
+    QCOMPARE(widgetOf(Form2->Edit1)->text(), QString());
+    QCOMPARE(widgetOf(Form2->Edit2)->text(), QString());
+    QCOMPARE(widgetOf(Form2->ComboBox1)->currentText(), QStringLiteral("Enemy"));
+    QCOMPARE(widgetOf(Form2->Memo1)->toPlainText(), QString());
 }
 
 void tst_EditorSave::saveOfNoChangeLeavesFile_data()
@@ -145,9 +145,9 @@ void tst_EditorSave::saveOfNoChangeLeavesFile()
     Forms forms(threeRecords);
     const QByteArray before = fileStamp("Pelloran.dat");
     open(QStringLiteral("edit"), QPoint(0, row), QPoint(0, row));
-    clickOn(Form2->SpeedButton1);
+    clickOn(widgetOf(Form2->SpeedButton1));
     QVERIFY(!Form2->isVisible());
-    clickOn(Form1->SpeedButton4);
+    clickOn(widgetOf(Form1->SpeedButton4));
     QVERIFY(!Form1->isVisible());
     QCOMPARE(fileStamp("Pelloran.dat"), before);
     QCOMPARE(readBytes("Pelloran.dat"), threeRecords);
@@ -210,27 +210,27 @@ void tst_EditorSave::saveRefused()
     Forms forms(threeRecords);
     open(mode, {0, 2}, {0, 2});
     const QByteArrayList before = rows(4);
-    enter(Form2->Edit1, name);
-    enter(Form2->Edit2, icq);
-    enter(Form2->Memo1, memo);
-    QCOMPARE(Form2->Edit1->text(), name);
-    QCOMPARE(Form2->Edit2->text(), icq);
-    QCOMPARE(Form2->Memo1->toPlainText(), memo);
+    enter(widgetOf(Form2->Edit1), name);
+    enter(widgetOf(Form2->Edit2), icq);
+    enter(widgetOf(Form2->Memo1), memo);
+    QCOMPARE(widgetOf(Form2->Edit1)->text(), name);
+    QCOMPARE(widgetOf(Form2->Edit2)->text(), icq);
+    QCOMPARE(widgetOf(Form2->Memo1)->toPlainText(), memo);
 
-    const BoxSeen box = boxFrom([] { clickOn(Form2->SpeedButton1); }, Qt::Key(key));
+    const BoxSeen box = boxFrom([] { clickOn(widgetOf(Form2->SpeedButton1)); }, Qt::Key(key));
     QVERIFY(box.shown);
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.text, message);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(box.closedByKey);
-    QVERIFY(centredOnScreen(box.centre, Form2));
+    QVERIFY(centredOnScreen(box.centre, widgetOf(*Form2)));
 
     QVERIFY(Form2->isVisible());
     QVERIFY(!Form1->isEnabled());
-    QCOMPARE(Form2->Edit1->text(), name);
-    QCOMPARE(Form2->Edit2->text(), icq);
-    QCOMPARE(Form2->Memo1->toPlainText(), memo);
+    QCOMPARE(widgetOf(Form2->Edit1)->text(), name);
+    QCOMPARE(widgetOf(Form2->Edit2)->text(), icq);
+    QCOMPARE(widgetOf(Form2->Memo1)->toPlainText(), memo);
     QCOMPARE(rows(4), before);
     QCOMPARE(NextRow, 4);
 }

@@ -66,11 +66,11 @@ void tst_GridAccessibleHeard::rowsComeAndGo()
     const int rowsBefore = table()->rowCount();
 
     // A player added through the editor is a new row at the end.
-    clickOn(Form1->SpeedButton1);
+    clickOn(widgetOf(Form1->SpeedButton1));
     QVERIFY(Form2->isVisible());
-    QTest::keyClicks(Form2->Edit1, QStringLiteral("Zed"));
-    QTest::keyClicks(Form2->Edit2, QStringLiteral("42"));
-    clickOn(Form2->SpeedButton1);
+    QTest::keyClicks(widgetOf(Form2->Edit1), QStringLiteral("Zed"));
+    QTest::keyClicks(widgetOf(Form2->Edit2), QStringLiteral("42"));
+    clickOn(widgetOf(Form2->SpeedButton1));
     QVERIFY(!Form2->isVisible());
     QCOMPARE(table()->rowCount(), rowsBefore + 1);
     QCOMPARE(cellName(records, 0), QStringLiteral("Zed"));
@@ -82,7 +82,7 @@ void tst_GridAccessibleHeard::rowsComeAndGo()
     const QAccessible::Id lastRowCell = QAccessible::uniqueId(table()->cellAt(rowsBefore, 0));
     heard.clear();
     select(QPoint(0, 1));
-    clickOn(Form1->SpeedButton3);
+    clickOn(widgetOf(Form1->SpeedButton3));
     QCOMPARE(table()->rowCount(), rowsBefore);
     QCOMPARE(rowTexts(0), recordTexts(2));
     QCOMPARE(cellName(records - 1, 0), QStringLiteral("Zed"));
@@ -103,7 +103,7 @@ void tst_GridAccessibleHeard::currentCellIsHeard()
 {
     QFETCH(int, records);
     Forms forms(numberedFile(records));
-    GridView *view = Form1->PlayerGrid;
+    GridView *view = widgetOf(Form1->PlayerGrid);
     QVERIFY(view->hasFocus());
 
     struct Move
@@ -146,7 +146,7 @@ void tst_GridAccessibleHeard::rowsMovedUpAreHeard()
     Forms forms(numberedFile(6));
     select(QPoint(0, 1));
     heard.clear();
-    clickOn(Form1->SpeedButton3);
+    clickOn(widgetOf(Form1->SpeedButton3));
     QCOMPARE(table()->rowCount(), 6);
     QCOMPARE(rowTexts(0), recordTexts(2));
     QCOMPARE(rowTexts(5), QStringList(4, QString()));
@@ -159,7 +159,7 @@ void tst_GridAccessibleHeard::rowsMovedUpAreHeard()
 void tst_GridAccessibleHeard::rangeKeepsCurrentCellHeard()
 {
     Forms forms(numberedFile(10));
-    GridView *view = Form1->PlayerGrid;
+    GridView *view = widgetOf(Form1->PlayerGrid);
     QVERIFY(view->hasFocus());
     select(QPoint(1, 3));
 
@@ -192,26 +192,26 @@ void tst_GridAccessibleHeard::focusedOnlyWithTheGrid()
 {
     Forms forms(numberedFile(8));
     select(QPoint(0, 8));
-    QVERIFY(Form1->PlayerGrid->hasFocus());
+    QVERIFY(widgetOf(Form1->PlayerGrid)->hasFocus());
     QVERIFY(table()->cellAt(7, 0)->state().focused);
 
-    Form1->Description->setFocus();
-    QVERIFY(Form1->Description->hasFocus());
+    widgetOf(Form1->Description)->setFocus();
+    QVERIFY(widgetOf(Form1->Description)->hasFocus());
     QVERIFY(!table()->cellAt(7, 0)->state().focused);
     QVERIFY(!gridInterface()->focusChild());
 
     heard.clear();
-    clickOn(Form1->SpeedButton3);
+    clickOn(widgetOf(Form1->SpeedButton3));
     QCOMPARE(table()->rowCount(), 7);
     QCOMPARE(grid().current(), (GridStore::Cell{0, 7}));
-    QVERIFY(Form1->Description->hasFocus());
+    QVERIFY(widgetOf(Form1->Description)->hasFocus());
     QCOMPARE(focusedCell(), QPoint(-1, -1));
     QVERIFY(!table()->cellAt(6, 0)->state().focused);
     QVERIFY(!gridInterface()->focusChild());
 
     // Back in the grid, the reader is told where the current cell is now,
     // once the grid's own focus has been announced.
-    Form1->PlayerGrid->setFocus();
+    widgetOf(Form1->PlayerGrid)->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(focusedCell(), QPoint(0, 6), 2000);
     QVERIFY(table()->cellAt(6, 0)->state().focused);
 }

@@ -168,7 +168,7 @@ void tst_GridAccessibleTable::selectedRowsAndColumns()
 void tst_GridAccessibleTable::currentCellOutlivesTrim()
 {
     Forms forms(numberedFile(1500));
-    QTest::keyClick(Form1->PlayerGrid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(widgetOf(Form1->PlayerGrid), Qt::Key_End, Qt::ControlModifier);
     QAccessibleInterface *focus = gridInterface()->focusChild();
     QVERIFY(focus);
     const QAccessible::Id focusId = QAccessible::uniqueId(focus);
@@ -211,7 +211,7 @@ void tst_GridAccessibleTable::cellsOutOfView()
     QFETCH(bool, shown);
     Forms forms(numberedFile(50));
     select(current);
-    GridView *view = Form1->PlayerGrid;
+    GridView *view = widgetOf(Form1->PlayerGrid);
     QAccessibleInterface *iface = static_cast<GridAccessible *>(gridInterface())->storeCell({cell.x(), cell.y()});
     QVERIFY(iface);
 

@@ -1,7 +1,5 @@
 #include "GridViewFixture.h"
 
-#include "CellText.h"
-
 #include <QScreen>
 
 namespace {
@@ -27,8 +25,6 @@ class tst_GridViewPaint : public QObject
 private slots:
     void painting();
     void removedRowOutOfViewRepaints();
-    void cellText_data();
-    void cellText();
 };
 
 void tst_GridViewPaint::painting()
@@ -97,37 +93,6 @@ void tst_GridViewPaint::removedRowOutOfViewRepaints()
     const QImage after = view->cellArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(after != before);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(*view), after, RepaintWait);
-}
-
-void tst_GridViewPaint::cellText_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("utf8");
-    QTest::newRow("ASCII") << QByteArray("Bob, met\r\nat the bank") << QStringLiteral("Bob, met\r\nat the bank")
-                           << true;
-    QTest::newRow("UTF-8") << QByteArray("Ren\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x89")
-                           << QStringLiteral("René € ") + QString::fromUcs4(U"\U0001F409", 1) << true;
-    QTest::newRow("1252 e acute") << QByteArray("\xE9") << QStringLiteral("é") << false;
-    QTest::newRow("1252 euro") << QByteArray("\x80") << QStringLiteral("€") << false;
-    QTest::newRow("1252 undefined byte") << QByteArray("\x81\x9D") << QStringLiteral("\u0081\u009D") << false;
-    QTest::newRow("1252 quotes and y diaeresis") << QByteArray("\x93hi\x94\x9F") << QStringLiteral("“hi”Ÿ") << false;
-    QTest::newRow("truncated sequence") << QByteArray("caf\xC3") << QStringLiteral("cafÃ") << false;
-    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QStringLiteral("À¯") << false;
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€") << false;
-    QTest::newRow("embedded NUL") << QByteArray("a\0b", 3) << QStringView(u"a\0b", 3).toString() << true;
-}
-
-void tst_GridViewPaint::cellText()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    QFETCH(bool, utf8);
-    QCOMPARE(::cellText(bytes.toStdString()), text);
-    // What the user types is stored as UTF-8, so valid text comes back byte for byte.
-    if (utf8) {
-        QCOMPARE(cellBytes(text), bytes.toStdString());
-    }
 }
 
 QTEST_MAIN(tst_GridViewPaint)

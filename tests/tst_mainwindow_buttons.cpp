@@ -73,7 +73,7 @@ void tst_MainWindowButtons::deleteRules()
     expected.removeAt(deletedRow - 1);
     expected.append(QByteArray());
 
-    clickOn(Form1->SpeedButton3);
+    clickOn(widgetOf(Form1->SpeedButton3));
     QCOMPARE(::description(), description);
     QCOMPARE(grid().RowCount(), rowCount);
     QCOMPARE(toPoint(grid().current()), currentAfter);
@@ -81,7 +81,7 @@ void tst_MainWindowButtons::deleteRules()
     QCOMPARE(names(records), expected.join('|'));
     QCOMPARE(NextRow, records);
 
-    clickOn(Form1->SpeedButton4);
+    clickOn(widgetOf(Form1->SpeedButton4));
     QCOMPARE(readBytes("Pelloran.dat").count("\xFF\r\n"), records - 1);
 }
 
@@ -106,7 +106,8 @@ void tst_MainWindowButtons::blankRowCommands()
     Forms forms(numberedFile(3));
     select({1, 5}, {0, 4});
     const QByteArray before = names(6);
-    QToolButton *button = command == QLatin1String("edit") ? Form1->SpeedButton2 : Form1->SpeedButton3;
+    QToolButton *button =
+        command == QLatin1String("edit") ? widgetOf(Form1->SpeedButton2) : widgetOf(Form1->SpeedButton3);
 
     const BoxSeen box = boxFrom([&] { clickOn(button); }, Qt::Key(key));
     QVERIFY(box.shown);
@@ -115,7 +116,7 @@ void tst_MainWindowButtons::blankRowCommands()
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(box.closedByKey);
-    QVERIFY2(centredOnScreen(box.centre, Form1),
+    QVERIFY2(centredOnScreen(box.centre, widgetOf(*Form1)),
              qPrintable(QStringLiteral("box centre %1,%2").arg(box.centre.x()).arg(box.centre.y())));
 
     QCOMPARE(EditMode, 0);
@@ -152,40 +153,40 @@ void tst_MainWindowButtons::disabledWhileOtherWindowOpen()
 
     Forms forms(numberedFile(3));
     select({1, 2});
-    QWidget *other = opener == QLatin1String("about") ? static_cast<QWidget *>(Form3) : Form2;
+    QWidget *other = opener == QLatin1String("about") ? widgetOf(*Form3) : widgetOf(*Form2);
     if (opener == QLatin1String("new")) {
-        clickOn(Form1->SpeedButton1);
+        clickOn(widgetOf(Form1->SpeedButton1));
     } else if (opener == QLatin1String("edit")) {
-        clickOn(Form1->SpeedButton2);
+        clickOn(widgetOf(Form1->SpeedButton2));
     } else {
-        QVERIFY(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")));
+        QVERIFY(chooseMenu(widgetOf(*Form1), QStringLiteral("&Help"), QStringLiteral("&About")));
     }
     QVERIFY(other->isVisible());
     QVERIFY(other->isEnabled());
     QVERIFY(!Form1->isEnabled());
     // The window manager keeps it above the main window, which a click
     // would otherwise raise over it.
-    QCOMPARE(other->windowHandle()->transientParent(), Form1->windowHandle());
+    QCOMPARE(other->windowHandle()->transientParent(), widgetOf(*Form1)->windowHandle());
     const int mode = EditMode;
 
     // Clicks, keys and the menu bar of the main window do nothing now.
-    clickOn(Form1->PlayerGrid->cellArea(), cellPoint(3, 3));
-    QTest::keyClick(Form1->windowHandle(), Qt::Key_Down);
-    clickOn(Form1->SpeedButton3);
-    clickOn(Form1->SpeedButton1);
-    QVERIFY(!chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")));
+    clickOn(widgetOf(Form1->PlayerGrid)->cellArea(), cellPoint(3, 3));
+    QTest::keyClick(widgetOf(*Form1)->windowHandle(), Qt::Key_Down);
+    clickOn(widgetOf(Form1->SpeedButton3));
+    clickOn(widgetOf(Form1->SpeedButton1));
+    QVERIFY(!chooseMenu(widgetOf(*Form1), QStringLiteral("&Help"), QStringLiteral("&About")));
     QCOMPARE(toPoint(grid().current()), QPoint(1, 2));
     QCOMPARE(description(), QStringLiteral("about 2"));
     QCOMPARE(NextRow, 4);
     QCOMPARE(EditMode, mode);
-    QCOMPARE(Form2->isVisible(), other == Form2);
-    QCOMPARE(Form3->isVisible(), other == Form3);
+    QCOMPARE(Form2->isVisible(), other == widgetOf(*Form2));
+    QCOMPARE(Form3->isVisible(), other == widgetOf(*Form3));
 
     if (closer == QLatin1String("save")) {
-        QTest::keyClicks(Form2->Edit1, QStringLiteral("Dee"));
-        clickOn(Form2->SpeedButton1);
+        QTest::keyClicks(widgetOf(Form2->Edit1), QStringLiteral("Dee"));
+        clickOn(widgetOf(Form2->SpeedButton1));
     } else if (closer == QLatin1String("close button")) {
-        clickOn(other == Form2 ? Form2->SpeedButton4 : Form3->SpeedButton4);
+        clickOn(other == widgetOf(*Form2) ? widgetOf(Form2->SpeedButton4) : widgetOf(Form3->SpeedButton4));
     } else {
         other->close();
     }

@@ -43,14 +43,15 @@ void tst_MainWindowClipboard::copyCell()
     select(current, anchor);
     QApplication::clipboard()->setText(QStringLiteral("left over"));
 
-    QWindow *window = Form1->windowHandle();
-    const QPoint at = inWindow(Form1->PlayerGrid->cellArea(), cellPoint(rightClicked.x(), rightClicked.y()));
+    QWindow *window = widgetOf(*Form1)->windowHandle();
+    const QPoint at = inWindow(widgetOf(Form1->PlayerGrid)->cellArea(), cellPoint(rightClicked.x(), rightClicked.y()));
     QTest::mousePress(window, Qt::RightButton, {}, at);
-    QVERIFY(!Form1->PopupMenu1->isVisible());
+    QVERIFY(!widgetOf(Form1->PopupMenu1)->isVisible());
     QTest::mouseRelease(window, Qt::RightButton, {}, at);
-    QVERIFY(Form1->PopupMenu1->isVisible());
-    QMenu *menu = Form1->PopupMenu1;
-    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(Form1->CopyICQNumber1).center());
+    QVERIFY(widgetOf(Form1->PopupMenu1)->isVisible());
+    QMenu *menu = widgetOf(Form1->PopupMenu1);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(actionOf(Form1->CopyICQNumber1)).center());
 
     QVERIFY(!menu->isVisible());
     QCOMPARE(QApplication::clipboard()->text(), copied);

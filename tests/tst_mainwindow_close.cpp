@@ -34,13 +34,14 @@ void tst_MainWindowClose::failedSaveKeepsWindowOpen()
 
     const QByteArray file = numberedFile(2);
     Forms forms(file);
-    clickOn(Form1->SpeedButton3); // Player 1 goes, so a save changes the file
-    QSignalSpy closed(Form1, &TForm1::closed);
+    clickOn(widgetOf(Form1->SpeedButton3)); // Player 1 goes, so a save changes the file
+    int closes = 0;
+    Form1->onClosed = [&closes] { ++closes; };
     const auto closeWindow = [&] {
         if (route == QLatin1String("button")) {
-            clickOn(Form1->SpeedButton4);
+            clickOn(widgetOf(Form1->SpeedButton4));
         } else if (route == QLatin1String("menu")) {
-            QVERIFY(chooseMenu(Form1, QStringLiteral("&File"), QStringLiteral("E&xit")));
+            QVERIFY(chooseMenu(widgetOf(*Form1), QStringLiteral("&File"), QStringLiteral("E&xit")));
         } else {
             Form1->close();
         }
@@ -53,14 +54,14 @@ void tst_MainWindowClose::failedSaveKeepsWindowOpen()
     QCOMPARE(box.text, QStringLiteral("File access denied."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(Form1->isVisible());
-    QCOMPARE(closed.count(), 0);
+    QCOMPARE(closes, 0);
     QCOMPARE(readBytes("Pelloran.dat"), file);
 
     IoFault::reset();
     const BoxSeen none = boxFrom(closeWindow);
     QVERIFY(!none.shown);
     QVERIFY(!Form1->isVisible());
-    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closes, 1);
     QCOMPARE(readBytes("Pelloran.dat"), savedHeader + "Player 2,1,2000,about 2\xFF\r\n");
 }
 
@@ -73,14 +74,15 @@ void tst_MainWindowClose::outsideChangeIsToldAtClose()
     const QByteArray outside = savedHeader + "Typed,0,1,by hand\xFF\r\n";
     writeBytes("Pelloran.dat.new", outside);
     QCOMPARE(std::rename("Pelloran.dat.new", "Pelloran.dat"), 0); // over the file, as editors save
-    QSignalSpy closed(Form1, &TForm1::closed);
+    int closes = 0;
+    Form1->onClosed = [&closes] { ++closes; };
 
-    const BoxSeen box = boxFrom([] { clickOn(Form1->SpeedButton4); });
+    const BoxSeen box = boxFrom([] { clickOn(widgetOf(Form1->SpeedButton4)); });
     QVERIFY(box.shown);
     QCOMPARE(box.title, QStringLiteral("Information"));
     QCOMPARE(box.icon, QMessageBox::Information);
     QVERIFY2(box.text.contains(QStringLiteral("kept as Pelloran.dat.bak;")), qPrintable(box.text));
-    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closes, 1);
     QCOMPARE(readBytes("Pelloran.dat.bak"), outside);
     QCOMPARE(readBytes("Pelloran.dat"), file);
 }
@@ -102,15 +104,16 @@ void tst_MainWindowClose::readOnlyRosterAtClose()
     Forms forms(file);
     QCOMPARE(::chmod("Pelloran.dat", 0444), 0);
     if (deleted) {
-        clickOn(Form1->SpeedButton3);
+        clickOn(widgetOf(Form1->SpeedButton3));
     }
-    QSignalSpy closed(Form1, &TForm1::closed);
-    const BoxSeen box = boxFrom([] { clickOn(Form1->SpeedButton4); });
+    int closes = 0;
+    Form1->onClosed = [&closes] { ++closes; };
+    const BoxSeen box = boxFrom([] { clickOn(widgetOf(Form1->SpeedButton4)); });
     ::chmod("Pelloran.dat", 0644);
     QCOMPARE(box.shown, deleted);
     QCOMPARE(box.text, deleted ? QStringLiteral("File access denied.") : QString());
     QCOMPARE(Form1->isVisible(), deleted);
-    QCOMPARE(closed.count(), deleted ? 0 : 1);
+    QCOMPARE(closes, deleted ? 0 : 1);
     QCOMPARE(readBytes("Pelloran.dat"), file);
 }
 

@@ -18,8 +18,8 @@ QPoint parseCell(const QString &text)
 void perform(const QString &input)
 {
     const QStringList words = input.split(QLatin1Char(' '));
-    QWindow *window = Form1->windowHandle();
-    QWidget *area = Form1->PlayerGrid->cellArea();
+    QWindow *window = widgetOf(*Form1)->windowHandle();
+    QWidget *area = widgetOf(Form1->PlayerGrid)->cellArea();
     const auto at = [&](const QString &cell) {
         const QPoint c = parseCell(cell);
         return inWindow(area, cellPoint(c.x(), c.y()));
@@ -63,19 +63,19 @@ private slots:
 void tst_MainWindowSelection::shownWithGridFocused()
 {
     Forms forms(savedHeader + "Ann,1,111,met\r\nat the bank\xFF\r\nBob,2,222,second\xFF\r\n");
-    QCOMPARE(QApplication::focusWidget(), Form1->PlayerGrid);
+    QCOMPARE(QApplication::focusWidget(), widgetOf(Form1->PlayerGrid));
     QCOMPARE(toPoint(grid().current()), QPoint(0, 1));
     QCOMPARE(toPoint(grid().anchor()), QPoint(0, 1));
     // The fill shows the first record's description, its CR LF a line break.
     QCOMPARE(description(), QStringLiteral("met\nat the bank"));
-    QCOMPARE(Form1->windowTitle(), QStringLiteral("Korvendel"));
-    QCOMPARE(Form1->centralWidget()->size(), QSize(322, 338));
+    QCOMPARE(widgetOf(*Form1)->windowTitle(), QStringLiteral("Korvendel"));
+    QCOMPARE(clientOf(*Form1)->size(), QSize(322, 338));
 
     // Tab goes to the description and back, not to the buttons.
-    QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form1->Description);
-    QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Form1->PlayerGrid);
+    QTest::keyClick(widgetOf(*Form1)->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widgetOf(Form1->Description));
+    QTest::keyClick(widgetOf(*Form1)->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widgetOf(Form1->PlayerGrid));
 }
 
 void tst_MainWindowSelection::selectionRules_data()
@@ -136,7 +136,7 @@ void tst_MainWindowSelection::selectionRules()
 
     Forms forms(numberedFile(12));
     QCOMPARE(grid().RowCount(), 13);
-    QCOMPARE(Form1->PlayerGrid->viewport().visibleRows, 5);
+    QCOMPARE(widgetOf(Form1->PlayerGrid)->viewport().visibleRows, 5);
     select(start);
     QCOMPARE(::description(), QStringLiteral("about %1").arg(start.y()));
 
@@ -147,14 +147,14 @@ void tst_MainWindowSelection::selectionRules()
         handler(col, row);
     };
     perform(input);
-    const bool menuWasOpen = Form1->PopupMenu1->isVisible();
-    Form1->PopupMenu1->close();
+    const bool menuWasOpen = widgetOf(Form1->PopupMenu1)->isVisible();
+    widgetOf(Form1->PopupMenu1)->close();
 
     QCOMPARE(toPoint(grid().current()), current);
     QCOMPARE(toPoint(grid().anchor()), anchor);
     QCOMPARE(runs, handlerRuns);
     QCOMPARE(::description(), description);
-    QCOMPARE(Form1->PlayerGrid->topRow(), topRow);
+    QCOMPARE(widgetOf(Form1->PlayerGrid)->topRow(), topRow);
     QCOMPARE(menuWasOpen, menuOpen);
 }
 
@@ -186,11 +186,11 @@ void tst_MainWindowSelection::editOpensSelectionTopRow()
     select(start);
     perform(input);
     QCOMPARE(::description(), description);
-    clickOn(Form1->SpeedButton2);
+    clickOn(widgetOf(Form1->SpeedButton2));
     QVERIFY(Form2->isVisible());
     QCOMPARE(EditMode, 1);
-    QCOMPARE(Form2->Edit1->text(), name);
-    QCOMPARE(Form2->Memo1->toPlainText(), memo);
+    QCOMPARE(widgetOf(Form2->Edit1)->text(), name);
+    QCOMPARE(widgetOf(Form2->Memo1)->toPlainText(), memo);
     QCOMPARE(::description(), description);
 }
 

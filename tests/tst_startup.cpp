@@ -114,10 +114,10 @@ void tst_Startup::startup()
     QCOMPARE(answered.seen, boxes);
     QCOMPARE(rowText(grid(), 0), headerRow);
     QCOMPARE(rowText(grid(), 1), row1);
-    QCOMPARE(Form3->versionlbl->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
+    QCOMPARE(widgetOf(Form3->versionlbl)->text(), QStringLiteral("Version: 1.0 [20/03/98]"));
     QCOMPARE(readBytes("Pelloran.dat"), onDisk);
     QCOMPARE(QFile::exists("Pelloran.dat.bak") ? readBytes("Pelloran.dat.bak") : QByteArray(), kept);
-    QCOMPARE(Form1->windowTitle(), QStringLiteral("Korvendel"));
+    QCOMPARE(widgetOf(*Form1)->windowTitle(), QStringLiteral("Korvendel"));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -43,11 +43,11 @@ std::vector<std::uint32_t> windowProperty(const QWidget *window, const char *nam
 QWidget *openWindow(int which)
 {
     if (which == 1) {
-        clickOn(Form1->SpeedButton1);
+        clickOn(widgetOf(Form1->SpeedButton1));
     } else if (which == 2) {
-        Form1->About1->trigger();
+        Form1->About1.click();
     }
-    QWidget *window = which == 0 ? static_cast<QWidget *>(Form1) : which == 1 ? static_cast<QWidget *>(Form2) : Form3;
+    QWidget *window = which == 0 ? widgetOf(*Form1) : which == 1 ? widgetOf(*Form2) : widgetOf(*Form3);
     if (!QTest::qWaitForWindowExposed(window)) {
         qWarning("window %d was not shown", which);
     }
@@ -102,7 +102,8 @@ void tst_WindowFrame::hints()
     QCOMPARE(type[0], atom(which == 0 ? "_NET_WM_WINDOW_TYPE_NORMAL" : "_NET_WM_WINDOW_TYPE_DIALOG"));
     const std::vector<std::uint32_t> transientFor = windowProperty(window, "WM_TRANSIENT_FOR");
     QCOMPARE(transientFor,
-             which == 0 ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{std::uint32_t(Form1->winId())});
+             which == 0 ? std::vector<std::uint32_t>{}
+                        : std::vector<std::uint32_t>{std::uint32_t(widgetOf(*Form1)->winId())});
 }
 
 void tst_WindowFrame::frameCentred()
@@ -131,7 +132,7 @@ void tst_WindowFrame::messageBoxFrameCentred()
         }
     });
     look.start(20);
-    clickOn(Form1->SpeedButton2);
+    clickOn(widgetOf(Form1->SpeedButton2));
     QVERIFY2(offCentre, "no message box with the window manager's frame was seen");
     QVERIFY2(offCentre->manhattanLength() <= 2,
              qPrintable(QStringLiteral("the frame's centre is %1, %2 px off").arg(offCentre->x()).arg(offCentre->y())));
@@ -152,10 +153,10 @@ void tst_WindowFrame::minimiseRefused()
     // openbox minimises a dialog with the window it belongs to; both must
     // come back, the dialog still open over the disabled main window.
     window->showMinimized();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && !Form1->isMinimized(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && !widgetOf(*Form1)->isMinimized(), 5000);
     const auto normal = std::vector<std::uint32_t>{1, 0}; // WM_STATE NormalState, no icon window
     QTRY_COMPARE_WITH_TIMEOUT(windowProperty(window, "WM_STATE"), normal, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(windowProperty(Form1, "WM_STATE"), normal, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowProperty(widgetOf(*Form1), "WM_STATE"), normal, 5000);
     QVERIFY(window->isVisible());
     QVERIFY(!Form1->isEnabled());
 }

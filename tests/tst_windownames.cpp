@@ -86,28 +86,28 @@ void tst_WindowNames::everyControlNamed()
     QFETCH(QString, name);
     Forms forms(numberedFile(3));
 
-    QWidget *form = window == QLatin1String("main") ? static_cast<QWidget *>(Form1)
-        : window == QLatin1String("editor")         ? static_cast<QWidget *>(Form2)
-                                                    : static_cast<QWidget *>(Form3);
+    QWidget *form = window == QLatin1String("main") ? widgetOf(*Form1)
+        : window == QLatin1String("editor")         ? widgetOf(*Form2)
+                                                    : widgetOf(*Form3);
     const QHash<QString, QWidget *> controls = {
-        {QStringLiteral("main SpeedButton1"), Form1->SpeedButton1},
-        {QStringLiteral("main SpeedButton2"), Form1->SpeedButton2},
-        {QStringLiteral("main SpeedButton3"), Form1->SpeedButton3},
-        {QStringLiteral("main SpeedButton4"), Form1->SpeedButton4},
-        {QStringLiteral("main Image1"), Form1->Image1},
-        {QStringLiteral("main GroupBox1"), Form1->GroupBox1},
-        {QStringLiteral("main PlayerGrid"), Form1->PlayerGrid},
-        {QStringLiteral("main Description"), Form1->Description},
-        {QStringLiteral("editor SpeedButton1"), Form2->SpeedButton1},
-        {QStringLiteral("editor SpeedButton4"), Form2->SpeedButton4},
-        {QStringLiteral("editor GroupBox1"), Form2->GroupBox1},
-        {QStringLiteral("editor Edit1"), Form2->Edit1},
-        {QStringLiteral("editor Edit2"), Form2->Edit2},
-        {QStringLiteral("editor Memo1"), Form2->Memo1},
-        {QStringLiteral("editor Label1"), Form2->Label1},
-        {QStringLiteral("about SpeedButton4"), Form3->SpeedButton4},
-        {QStringLiteral("about Image1"), Form3->Image1},
-        {QStringLiteral("about AboutInfo"), Form3->AboutInfo},
+        {QStringLiteral("main SpeedButton1"), widgetOf(Form1->SpeedButton1)},
+        {QStringLiteral("main SpeedButton2"), widgetOf(Form1->SpeedButton2)},
+        {QStringLiteral("main SpeedButton3"), widgetOf(Form1->SpeedButton3)},
+        {QStringLiteral("main SpeedButton4"), widgetOf(Form1->SpeedButton4)},
+        {QStringLiteral("main Image1"), widgetOf(Form1->Image1)},
+        {QStringLiteral("main GroupBox1"), widgetOf(Form1->GroupBox1)},
+        {QStringLiteral("main PlayerGrid"), widgetOf(Form1->PlayerGrid)},
+        {QStringLiteral("main Description"), widgetOf(Form1->Description)},
+        {QStringLiteral("editor SpeedButton1"), widgetOf(Form2->SpeedButton1)},
+        {QStringLiteral("editor SpeedButton4"), widgetOf(Form2->SpeedButton4)},
+        {QStringLiteral("editor GroupBox1"), widgetOf(Form2->GroupBox1)},
+        {QStringLiteral("editor Edit1"), widgetOf(Form2->Edit1)},
+        {QStringLiteral("editor Edit2"), widgetOf(Form2->Edit2)},
+        {QStringLiteral("editor Memo1"), widgetOf(Form2->Memo1)},
+        {QStringLiteral("editor Label1"), widgetOf(Form2->Label1)},
+        {QStringLiteral("about SpeedButton4"), widgetOf(Form3->SpeedButton4)},
+        {QStringLiteral("about Image1"), widgetOf(Form3->Image1)},
+        {QStringLiteral("about AboutInfo"), widgetOf(Form3->AboutInfo)},
     };
     QWidget *widget = control == QLatin1String("window") ? form : controls.value(window + ' ' + control);
     QVERIFY(widget);
@@ -123,18 +123,18 @@ void tst_WindowNames::everyControlNamed()
 void tst_WindowNames::noControlUnnamed()
 {
     Forms forms(numberedFile(3));
-    clickOn(Form1->SpeedButton1);
+    clickOn(widgetOf(Form1->SpeedButton1));
     QVERIFY(Form2->isVisible());
-    for (QWidget *form : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)}) {
+    for (QWidget *form : {widgetOf(*Form1), widgetOf(*Form2)}) {
         QStringList unnamed;
         walk(QAccessible::queryAccessibleInterface(form), unnamed);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
-    clickOn(Form2->SpeedButton4);
-    QVERIFY(chooseMenu(Form1, QStringLiteral("&Help"), QStringLiteral("&About")));
+    clickOn(widgetOf(Form2->SpeedButton4));
+    QVERIFY(chooseMenu(widgetOf(*Form1), QStringLiteral("&Help"), QStringLiteral("&About")));
     QVERIFY(Form3->isVisible());
     QStringList unnamed;
-    walk(QAccessible::queryAccessibleInterface(Form3), unnamed);
+    walk(QAccessible::queryAccessibleInterface(widgetOf(*Form3)), unnamed);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 

@@ -1,28 +1,25 @@
 #pragma once
 
-#include <QMainWindow>
-
-class GridView;
-class QAction;
-class QGroupBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QToolButton;
+#include "Form.h"
+#include "GroupBox.h"
+#include "Label.h"
+#include "Memo.h"
+#include "Menu.h"
+#include "Picture.h"
+#include "RosterGrid.h"
+#include "SpeedButton.h"
 
 // The main window: the roster grid, the selected record's description and
 // the commands. Closing it saves the data file and ends the program.
-class TForm1 : public QMainWindow
+class TForm1 : public Form
 {
-    Q_OBJECT
-
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    TForm1();
 
     void FormCreate();
     void FormShow();
     // Saves; a failed save is shown and keeps the window open.
-    void FormClose(QCloseEvent *event);
+    void FormClose(CloseAction &action);
 
     void SpeedButton1Click(); // New
     void SpeedButton2Click(); // Edit
@@ -39,32 +36,25 @@ public:
     // without asking; a failure can only be reported on the error output.
     bool saveForSessionEnd();
 
-    QToolButton *SpeedButton1;
-    QToolButton *SpeedButton2;
-    QToolButton *SpeedButton3;
-    QToolButton *SpeedButton4;
-    QLabel *Image1;
-    QGroupBox *GroupBox1;
-    GridView *PlayerGrid;
-    QLabel *Label3;
-    QPlainTextEdit *Description;
-    QAction *Exit1;
-    QAction *About1;
-    QMenu *PopupMenu1;
-    QAction *CopyICQNumber1;
-
-signals:
-    // The window closed after its save: the program ends.
-    void closed();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    SpeedButton SpeedButton4;
+    Picture Image1;
+    GroupBox GroupBox1;
+    RosterGrid PlayerGrid;
+    SpeedButton SpeedButton1;
+    SpeedButton SpeedButton2;
+    SpeedButton SpeedButton3;
+    Label Label3;
+    Memo Description;
+    Menu File1;
+    MenuItem Exit1;
+    Menu Help1;
+    MenuItem About1;
+    Menu PopupMenu1;
+    MenuItem CopyICQNumber1;
 
 private:
     // Shows a secondary window and disables this one until that window closes.
-    void showOver(QWidget *window);
-    bool m_shownBefore = false;
+    void showOver(Form &window);
 };
 
 extern TForm1 *Form1;

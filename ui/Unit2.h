@@ -1,26 +1,23 @@
 #pragma once
 
-#include <QWidget>
+#include "Bevel.h"
+#include "ComboBox.h"
+#include "Edit.h"
+#include "Form.h"
+#include "GroupBox.h"
+#include "Label.h"
+#include "Memo.h"
+#include "SpeedButton.h"
 
 #include <string>
-
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QToolButton;
 
 // The character editor: the one place where a record's fields are typed.
 // EditMode says whether Save adds a record or replaces the selected one. Its
 // ComboBox1 items are the category list the whole roster uses.
-class TForm2 : public QWidget
+class TForm2 : public Form
 {
-    Q_OBJECT
-
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    TForm2();
 
     void FormCreate();
     void FormShow();
@@ -29,22 +26,18 @@ public:
     void SpeedButton1Click(); // Save
     void SpeedButton4Click(); // Close
 
-    QToolButton *SpeedButton4;
-    QToolButton *SpeedButton1;
-    QGroupBox *GroupBox1;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label4;
-    QFrame *Bevel1;
-    QLabel *Label3;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QComboBox *ComboBox1;
-    QPlainTextEdit *Memo1;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    SpeedButton SpeedButton4;
+    SpeedButton SpeedButton1;
+    GroupBox GroupBox1;
+    Label Label1;
+    Label Label2;
+    Label Label4;
+    Label Label3;
+    Bevel Bevel1;
+    Edit Edit1;
+    Edit Edit2;
+    ComboBox ComboBox1;
+    Memo Memo1;
 
 private:
     // The bytes of the record shown in edit mode, so that a field left as it
@@ -54,7 +47,6 @@ private:
         std::string name, icq, description;
     };
     Shown m_shown;
-    bool m_shownBefore = false;
 };
 
 extern TForm2 *Form2;

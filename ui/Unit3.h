@@ -1,34 +1,25 @@
 #pragma once
 
-#include <QWidget>
-
-class QLabel;
-class QPlainTextEdit;
-class QToolButton;
+#include "Form.h"
+#include "Label.h"
+#include "Memo.h"
+#include "Picture.h"
+#include "SpeedButton.h"
 
 // The about window: what the program is for and which version it is.
-class TForm3 : public QWidget
+class TForm3 : public Form
 {
-    Q_OBJECT
-
 public:
-    explicit TForm3(QWidget *parent = nullptr);
+    TForm3();
 
     void FormCreate();
     void FormClose();
     void SpeedButton4Click();
 
-    QToolButton *SpeedButton4;
-    QLabel *Image1;
-    QLabel *versionlbl;
-    QPlainTextEdit *AboutInfo;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    bool m_shownBefore = false;
+    SpeedButton SpeedButton4;
+    Picture Image1;
+    Label versionlbl;
+    Memo AboutInfo;
 };
 
 extern TForm3 *Form3;

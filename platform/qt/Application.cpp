@@ -1,8 +1,11 @@
 #include "Application.h"
 
-#include "CellText.h"
-#include "MessageBox.h"
+#include "ExceptionBox.h"
+#include "Look.h"
+#include "Native.h"
 
+#include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -11,7 +14,6 @@
 
 namespace {
 
-std::string title;
 int signalPipe[2] = {-1, -1};
 
 void forwardSignal(int)
@@ -22,58 +24,48 @@ void forwardSignal(int)
 
 } // namespace
 
-void setApplicationTitle(const std::string &newTitle)
+// What a handler throws past `guarded` is shown, and the loop goes on.
+struct Application::Native : QApplication
 {
-    title = newTitle;
-}
+    using QApplication::QApplication;
 
-QString applicationTitle()
-{
-    return cellText(title);
-}
-
-QString exceptionText(const std::string &message)
-{
-    QString text = cellText(message);
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        text += QLatin1Char('.');
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            showException(error);
+            return true;
+        }
     }
-    return text;
-}
 
-void showException(const std::exception &error)
-{
-    showMessageBox(applicationTitle(), exceptionText(error.what()), QMessageBox::Critical);
-}
+    std::function<void()> terminationHandler;
+};
 
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : m_native(std::make_unique<Native>(argc, argv))
 {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(programIcon());
+    // Lets a Wayland desktop match the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvendel.Korvendel"));
 }
 
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showException(error);
-        return true;
-    }
-}
+Application::~Application() = default;
 
 void Application::onTermination(std::function<void()> handler)
 {
-    m_terminationHandler = std::move(handler);
+    m_native->terminationHandler = std::move(handler);
     if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, m_native.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, m_native.get(), [this] {
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        if (m_terminationHandler) {
-            m_terminationHandler();
+        if (m_native->terminationHandler) {
+            m_native->terminationHandler();
         }
     });
     struct sigaction action = {};
@@ -83,4 +75,22 @@ void Application::onTermination(std::function<void()> handler)
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         sigaction(signal, &action, nullptr);
     }
+}
+
+void Application::onSessionEnd(std::function<void()> handler)
+{
+    QObject::connect(m_native.get(), &QGuiApplication::commitDataRequest, m_native.get(),
+                     [handler = std::move(handler)](QSessionManager &) { handler(); });
+}
+
+int Application::run(Form &mainForm)
+{
+    mainForm.onClosed = [] { QCoreApplication::quit(); };
+    mainForm.show();
+    return QApplication::exec();
+}
+
+void Application::exit(int code)
+{
+    QCoreApplication::exit(code);
 }

@@ -1,9 +1,11 @@
 #include "Clipboard.h"
 
+#include "QtText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
-void setClipboardText(const QString &text)
+void setClipboardText(std::u16string_view text)
 {
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(qtText(text), QClipboard::Clipboard);
 }

@@ -1,6 +1,7 @@
 #include "GridAccessible.h"
 
 #include "CellText.h"
+#include "QtText.h"
 #include "GridView.h"
 
 QAccessibleInterface *GridAccessible::cellAt(int row, int column) const
@@ -18,7 +19,7 @@ QString GridAccessible::columnDescription(int column) const
     if (column < 0 || column >= GridStore::ColCount) {
         return QString();
     }
-    return cellLine(view()->store().cell(column, 0));
+    return qtText(cellLine(view()->store().cell(column, 0)));
 }
 
 int GridAccessible::selectedCellCount() const

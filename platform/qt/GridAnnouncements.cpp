@@ -1,6 +1,7 @@
 #include "GridAccessible.h"
 
 #include "CellText.h"
+#include "QtText.h"
 #include "GridChildren.h"
 #include "GridView.h"
 
@@ -95,7 +96,7 @@ void announceFocus(GridView *view)
     }
     QStringList fields;
     for (int col = 0; col < GridStore::ColCount; ++col) {
-        const QString field = cellLine(view->store().cell(col, savedRow));
+        const QString field = qtText(cellLine(view->store().cell(col, savedRow)));
         if (!field.isEmpty()) {
             fields.append(field);
         }

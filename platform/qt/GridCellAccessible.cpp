@@ -1,6 +1,7 @@
 #include "GridCellAccessible.h"
 
 #include "CellText.h"
+#include "QtText.h"
 #include "GridAccessible.h"
 #include "GridView.h"
 
@@ -41,7 +42,7 @@ QString GridCellAccessible::text(QAccessible::Text t) const
         return QString();
     }
     if (t == QAccessible::Name) {
-        return cellLine(m_view->store().cell(m_cell.col, m_cell.row));
+        return qtText(cellLine(m_view->store().cell(m_cell.col, m_cell.row)));
     }
     if (t != QAccessible::Description) {
         return QString();

@@ -1,6 +1,7 @@
 #include "GridView.h"
 
 #include "CellText.h"
+#include "QtText.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -82,7 +83,8 @@ void GridView::paintEvent(QPaintEvent *)
         painter.drawLine(header.bottomLeft(), header.bottomRight());
         painter.drawLine(header.topRight(), header.bottomRight());
         painter.setPen(TextColour);
-        painter.drawText(header.adjusted(TextInset, TextInset, 0, 0), textFlags, cellLine(m_store.cell(col, 0)));
+        painter.drawText(header.adjusted(TextInset, TextInset, 0, 0), textFlags,
+                         qtText(cellLine(m_store.cell(col, 0))));
         painter.fillRect(QRect(x + width, 0, LineWidth, RowPitch), FixedLineColour);
         painter.fillRect(QRect(x, RowHeight, width, LineWidth), FixedLineColour);
 
@@ -101,7 +103,7 @@ void GridView::paintEvent(QPaintEvent *)
             const std::string_view bytes = m_store.cell(col, row);
             if (!bytes.empty()) {
                 painter.setPen(highlighted ? HighlightTextColour : TextColour);
-                painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0), textFlags, cellLine(bytes));
+                painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0), textFlags, qtText(cellLine(bytes)));
             }
             if (focused && isCurrent) {
                 drawFocusRect(painter, cell);

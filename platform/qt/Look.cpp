@@ -3,12 +3,8 @@
 #include "WindowFrame.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPalette>
 #include <QScreen>
-#include <QToolButton>
-
-#include <algorithm>
 
 QFont pixelFont(const QString &family, int pixelHeight)
 {
@@ -20,10 +16,15 @@ QFont pixelFont(const QString &family, int pixelHeight)
     return font;
 }
 
-void setBlackBackground(QWidget *widget)
+QColor qtColour(Colour colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -33,6 +34,16 @@ void setTextColour(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void setFieldColours(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
     widget->setPalette(palette);
 }
 
@@ -53,46 +64,6 @@ QIcon programIcon()
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/org.korvendel.Korvendel.png").arg(size));
     }
     return icon;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    QRect fitted = geometry;
-    const QSize needed = label->sizeHint();
-    if (needed.width() > fitted.width()) {
-        if (alignment & Qt::AlignRight) {
-            fitted.setLeft(geometry.right() + 1 - needed.width());
-        } else {
-            fitted.setWidth(needed.width());
-        }
-    }
-    fitted.setHeight(std::max(fitted.height(), needed.height()));
-    label->setGeometry(fitted);
-    return label;
-}
-
-QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName, const QRect &geometry)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(caption);
-    // Some captions are padded with blanks to line up; a screen reader says
-    // the word alone.
-    button->setAccessibleName(caption.trimmed());
-    button->setIcon(picture(pictureName));
-    button->setIconSize(QSize(16, 16));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(geometry);
-    setTextColour(button, ButtonTextRed);
-    // Flat on the black window: the pointer over it raises a dark panel, not
-    // a white one.
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, QColor(48, 48, 48));
-    button->setPalette(palette);
-    return button;
 }
 
 void centreOnScreen(QWidget *window)

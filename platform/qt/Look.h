@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Geometry.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -10,26 +13,22 @@
 // fallback where the named family is missing, and the window colours.
 QFont pixelFont(const QString &family, int pixelHeight);
 
-// A window of fixed client size with a black background.
-void setBlackBackground(QWidget *widget);
-void setTextColour(QWidget *widget, const QColor &colour);
+QColor qtColour(Colour colour);
+inline QRect qtRect(Rect rect)
+{
+    return QRect(rect.left, rect.top, rect.width, rect.height);
+}
 
-inline const QColor ButtonTextRed(240, 0, 0);
+// A window or panel filled with one colour.
+void setBackground(QWidget *widget, const QColor &colour);
+void setTextColour(QWidget *widget, const QColor &colour);
+// A field's black text on white, whatever the colours of the panel it is on.
+void setFieldColours(QWidget *widget);
 
 // A picture of the program's resources, sharp at any scale factor.
 QIcon picture(const QString &name);
 // The program's icon, at every size it is drawn in.
 QIcon programIcon();
-
-class QLabel;
-class QToolButton;
-// A label that grows to its text where the fallback font is wider than the
-// named one, keeping its right edge when right-aligned, its left otherwise.
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, Qt::Alignment alignment = Qt::AlignLeft);
-// A flat push button with a 16 x 16 picture beside its red caption. It takes
-// no keyboard focus, so the grid keeps it.
-QToolButton *makeSpeedButton(QWidget *parent, const QString &caption, const QString &pictureName,
-                             const QRect &geometry);
 
 // Where a window goes the first time it is shown: the centre of its screen.
 void centreOnScreen(QWidget *window);

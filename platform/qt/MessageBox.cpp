@@ -1,8 +1,10 @@
 #include "MessageBox.h"
 
 #include "Look.h"
+#include "QtText.h"
 
 #include <QLoggingCategory>
+#include <QMessageBox>
 
 // Every box as it opens, "title | text", for a look from outside at what
 // the user was told; off unless asked for, as with any Qt logging category:
@@ -26,9 +28,12 @@ protected:
 
 } // namespace
 
-void showMessageBox(const QString &title, const QString &text, QMessageBox::Icon icon)
+void showMessageBox(std::u16string_view titleText, std::u16string_view messageText, MessageIcon icon)
 {
-    CentredMessageBox box(icon, title, text, QMessageBox::Ok);
+    const QString title = qtText(titleText);
+    const QString text = qtText(messageText);
+    CentredMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information, title, text,
+                          QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     qCInfo(messageBoxes, "%s | %s", qUtf8Printable(title), qUtf8Printable(text));

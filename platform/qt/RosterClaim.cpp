@@ -99,9 +99,9 @@ RosterClaim::~RosterClaim()
     }
 }
 
-bool RosterClaim::claim(const QString &directory)
+bool RosterClaim::claim(const std::string &directoryName)
 {
-    const QFileInfo info(directory);
+    const QFileInfo info(QString::fromStdString(directoryName));
     const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const QByteArray place = privateDirectory();
     if (place.isEmpty()) {

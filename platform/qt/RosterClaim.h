@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 #include <functional>
 
 class QSocketNotifier;
@@ -26,7 +28,7 @@ public:
     // user holds it.
     // Where no lock can be had (no private directory, no such lock on its
     // file system) the roster is taken as unclaimed, and the start goes on.
-    bool claim(const QString &directory);
+    bool claim(const std::string &directory);
     // While claimed: `bringForward` runs on every later start's request.
     void onRequest(std::function<void()> bringForward);
     // Not claimed: asks the holder to bring its window forward; false when

@@ -139,7 +139,7 @@ private slots:
 
 private:
     QString disagreement(const Reference &reference) const;
-    GridStore &grid() const { return Form1->PlayerGrid->store(); }
+    GridStore &grid() const { return Form1->PlayerGrid.store(); }
 };
 
 QString tst_Model::disagreement(const Reference &reference) const
