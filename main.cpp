@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     // One window per roster: a second start on it brings the first forward
     // and ends without touching the file.
     RosterClaim claim;
-    if (!claim.claim(QDir::currentPath())) {
+    if (!claim.claim(QDir::currentPath().toStdString())) {
         if (!claim.askHolder()) {
             showMessageBox(QStringLiteral("Information"),
                            QStringLiteral("The roster in %1 is already open in another Korvendel window.")
