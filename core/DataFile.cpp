@@ -1,6 +1,6 @@
 #include "DataFile.h"
 
-#include "Exception.h"
+#include "IoError.h"
 #include "Globals.h"
 #include "Roster.h"
 

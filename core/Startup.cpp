@@ -1,7 +1,7 @@
 #include "Startup.h"
 
 #include "DataFile.h"
-#include "Exception.h"
+#include "IoError.h"
 #include "Globals.h"
 #include "Roster.h"
 

@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "IoError.h"
 #include "IoFault.h"
 #include "RosterFixture.h"
 #include "Startup.h"

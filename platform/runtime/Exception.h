@@ -4,7 +4,8 @@
 #include <string>
 
 // The run-time errors of the program. Their messages are the run-time texts
-// that the exception box shows ("File access denied", "Disk full", ...).
+// that the exception box shows ("File access denied", "Disk full", ...);
+// the file layer's own, EInOutError, is in IoError.h.
 class Exception : public std::exception
 {
 public:
@@ -19,22 +20,8 @@ private:
     std::string m_message;
 };
 
-// A failed file operation; errorCode is the operating system's error number.
-class EInOutError : public Exception
-{
-public:
-    explicit EInOutError(int errorCode);
-    int errorCode() const { return m_errorCode; }
-
-private:
-    int m_errorCode;
-};
-
 class EConvertError : public Exception
 {
 public:
     using Exception::Exception;
 };
-
-// The run-time text for an operating system error number.
-std::string ioErrorText(int errorCode);

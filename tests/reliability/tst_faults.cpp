@@ -3,7 +3,7 @@
 // error's text, the data file on disk is the one that was there, nothing
 // half-written is left beside it, and the next try saves the whole roster.
 
-#include "Exception.h"
+#include "IoError.h"
 #include "IoFault.h"
 #include "RosterFixture.h"
 #include "Startup.h"

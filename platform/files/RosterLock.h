@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
-
-#include <string>
-
+#include <cstdint>
 #include <functional>
-
-class QSocketNotifier;
+#include <string>
 
 // One window per roster and user. The first start in a directory claims the
 // roster kept there: a lock file named after the directory's real path, in a
@@ -16,31 +11,35 @@ class QSocketNotifier;
 // later starts find the window. A later start in the same directory, by any
 // path to it, asks that window to come forward and ends; a start in another
 // directory claims its own roster. Another user can hold neither.
-class RosterClaim : public QObject
+class RosterLock
 {
 public:
-    RosterClaim() = default;
-    RosterClaim(const RosterClaim &) = delete;
-    RosterClaim &operator=(const RosterClaim &) = delete;
-    ~RosterClaim() override;
+    RosterLock() = default;
+    RosterLock(const RosterLock &) = delete;
+    RosterLock &operator=(const RosterLock &) = delete;
+    ~RosterLock();
 
     // Claims the roster in `directory`; false when another Korvendel of this
     // user holds it.
     // Where no lock can be had (no private directory, no such lock on its
     // file system) the roster is taken as unclaimed, and the start goes on.
     bool claim(const std::string &directory);
-    // While claimed: `bringForward` runs on every later start's request.
-    void onRequest(std::function<void()> bringForward);
+    // While claimed: the socket a later start's request comes in on, for the
+    // event loop to watch; -1 when there is none.
+    std::intptr_t requestSocket() const { return m_listener; }
+    // The socket is readable: takes the request, runs `bringForward` and
+    // tells the caller it did.
+    void answerRequest(const std::function<void()> &bringForward);
     // Not claimed: asks the holder to bring its window forward; false when
     // it did not answer within a few seconds.
     bool askHolder();
 
 private:
-    void answerRequest();
+    // The name of the lock and the socket for the directory's real path: the
+    // same in every run, short enough for a socket's address.
+    static std::string nameOf(const std::string &canonicalPath);
 
-    QByteArray m_socketPath; // from the directory's canonical path
-    int m_lock = -1;
-    int m_listener = -1;
-    QSocketNotifier *m_requests = nullptr;
-    std::function<void()> m_bringForward;
+    std::string m_socketPath;  // from the directory's canonical path
+    std::intptr_t m_lock = -1; // the system's handles, or -1
+    std::intptr_t m_listener = -1;
 };

@@ -2,13 +2,14 @@
 
 #include "ByteBlock.h"
 
+#include "FileSystem.h"
+#include "IoFault.h"
+
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-
-#include "FileSystem.h"
 
 // A text file of the run-time library: read whole into memory when opened,
 // then taken a byte or a field at a time with the 0x1A end-of-file rule;
@@ -27,7 +28,7 @@ class TextFile
 public:
     static constexpr char EofByte = '\x1A';
 
-    TextFile() = default;
+    TextFile();
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
     ~TextFile();
@@ -68,15 +69,22 @@ public:
     void close();
 
 private:
+    // What the system keeps of the open file, its handle among it; defined
+    // by the system's half of the text file.
+    struct OpenFile;
+
     // Drops an open file without raising; a half-written content is removed.
     void abandon();
     [[noreturn]] void fail(int errorCode);
+    // As the system fails a call on a file that is not open.
+    [[noreturn]] void failNotOpen();
+    // Refuses a step on a file not open for it, then counts it for the fault seam.
+    void step(IoFault::Op op);
     void readWhole();
     void flushPending();
     void closeInPlace();
 
     std::string m_name;
-    int m_fd = -1;
     bool m_writing = false;
     bool m_inPlace = false; // the named file itself is open, not a new content beside it
 
@@ -85,13 +93,10 @@ private:
     std::size_t m_pos = 0; // the next byte to take
     std::size_t m_end = 0; // the first 0x1A byte, or the size: where reading ends
 
-    std::string m_target;   // the file close() replaces, symbolic links followed
-    std::string m_tempName; // the content being written, once it has a name
-    std::string m_pending;  // written lines not yet handed to the system
-    off_t m_flushed = 0;    // bytes handed to the system so far
-    mode_t m_permissions = 0;
-    uid_t m_owner = uid_t(-1); // the replaced file's, or none
-    gid_t m_group = gid_t(-1);
+    std::string m_target;             // the file close() replaces, symbolic links followed
+    std::string m_tempName;           // the content being written, once it has a name
+    std::string m_pending;            // written lines not yet handed to the system
+    std::unique_ptr<OpenFile> m_open; // none while no file is open
 };
 
 // Removes the temporary names a save of `name` leaves when it is killed

@@ -7,33 +7,7 @@
 #include <string>
 #include <sys/types.h>
 
-// The file system as the run time's files use it: which file a name stands
-// for, whether it exists, a kept copy; and the checked system calls the
-// text file is built on.
-
-// Which file a name stands for, and in which version: a change made by
-// another program gives another identity, as does a save that replaces it.
-struct FileIdentity
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t modifiedSeconds = 0;
-    long modifiedNanoseconds = 0;
-
-    bool operator==(const FileIdentity &) const = default;
-};
-// The identity of the file `name` stands for, symbolic links followed.
-FileIdentity fileIdentity(const std::string &name);
-
-// True when a regular file of that name exists (a directory does not count).
-bool FileExists(const std::string &name);
-
-// Keeps the bytes of `from` under the new name `to`: a hard link where the
-// file system allows one, else a synced copy. Returns false when `to` exists
-// already (nothing is overwritten); other failures raise EInOutError.
-bool keepCopyOf(const std::string &from, const std::string &to);
+// The checked system calls the text file and the file system are built on.
 
 // Runs one system call behind the fault seam: returns 0, or the error number.
 template<typename Call>
