@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "CrashStates.h"
+#include "RecordedSaver.h"
 #include "RosterFixture.h"
 #include "SaverRoster.h"
 #include "Startup.h"
@@ -22,9 +23,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Below the suite's time-out: a saver that hangs fails the test instead.
-constexpr qint64 SaveBoundMs = 45000;
 
 quint64 inodeOf(const QString &name)
 {
@@ -140,17 +138,6 @@ void report(const char *what, const Verdict &verdict)
 }
 
 // The record without the operations `drop` picks.
-// The saver's environment with the recorder preloaded, logging the calls on
-// files in `where` to `recordFile`. A preloaded library comes before a
-// sanitizer's run-time; it may.
-QByteArrayList recorderEnvironment(const QString &where, const QString &recordFile)
-{
-    const QByteArray asan = qgetenv("ASAN_OPTIONS");
-    return {"LD_PRELOAD=" FS_RECORDER, "FS_RECORD_DIR=" + QFile::encodeName(where),
-            "FS_RECORD_LOG=" + QFile::encodeName(recordFile),
-            "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
-}
-
 QList<FsOp> without(const QList<FsOp> &ops, const std::function<bool(const FsOp &)> &drop)
 {
     QList<FsOp> kept;
@@ -167,7 +154,6 @@ class tst_CrashStates : public QObject
 private slots:
     void powerCutDuringSave_data();
     void powerCutDuringSave();
-    void temporaryNamesAreWhole();
 };
 
 void tst_CrashStates::powerCutDuringSave_data()
@@ -279,45 +265,6 @@ void tst_CrashStates::powerCutDuringSave()
         report("without the kept copy's sync", noCopySync);
         QVERIFY2(noCopySync.failing > 0, "the states miss a save that replaces the file before its copy is on disk");
     }
-}
-
-// Every name a save links its content in under is the data file's with ".~"
-// and six letters or digits, the names the next start removes: a name cut
-// short would stay beside the roster for good. Recorded over many saves, as
-// the letters are drawn at random.
-void tst_CrashStates::temporaryNamesAreWhole()
-{
-    QTemporaryDir dir;
-    QTemporaryDir recordDir;
-    const QString where = QDir(dir.path()).canonicalPath();
-    const QString recordFile = recordDir.filePath(QStringLiteral("record.txt"));
-    constexpr int Records = 3;
-    constexpr int Saves = 100;
-    writeBytes(where + QStringLiteral("/Pelloran.dat"), saverRoster(Records, 0));
-    ChildProcess::Options options;
-    options.workingDir = where;
-    options.environment = recorderEnvironment(where, recordFile);
-    options.fileSizeLimit = saverFileSizeLimit(saverRoster(Records, Saves));
-    for (int generation = 1; generation <= Saves; ++generation) {
-        ChildProcess saver;
-        QVERIFY(saver.start(saverCommand(Records, generation), options));
-        QVERIFY2(saver.waitForLine("saved", SaveBoundMs), qPrintable(saver.endText()));
-        saver.signal(SIGKILL);
-        QVERIFY(saver.waitForEnd(SaveBoundMs));
-    }
-
-    QString error;
-    const QList<FsOp> ops = parseRecord(readBytes(recordFile), &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QRegularExpression temporary(QStringLiteral("^Pelloran\\.dat\\.~[A-Za-z0-9]{6}$"));
-    int linked = 0;
-    for (const FsOp &op : ops) {
-        if (op.kind == FsOp::Link) {
-            ++linked;
-            QVERIFY2(temporary.match(op.name).hasMatch(), qPrintable("a save linked its content in as " + op.name));
-        }
-    }
-    QCOMPARE(linked, Saves);
 }
 
 QTEST_GUILESS_MAIN(tst_CrashStates)
