@@ -7,7 +7,7 @@
 
 #include "DataFile.h"
 #include "Globals.h"
-#include "GridView.h"
+#include "Native.h"
 #include "Unit1.h"
 #include "Unit2.h"
 

@@ -13,11 +13,6 @@ void Control::setFocus()
     m_native->widget->setFocus();
 }
 
-bool Control::hasFocus() const
-{
-    return m_native->widget->hasFocus();
-}
-
 void Control::setAccessibleName(std::u16string_view name)
 {
     m_native->widget->setAccessibleName(qtText(name));

@@ -107,11 +107,6 @@ void Form::setCaption(std::u16string_view caption)
     widgetOf(*this)->setWindowTitle(qtText(caption));
 }
 
-std::u16string Form::caption() const
-{
-    return toolkitText(widgetOf(*this)->windowTitle());
-}
-
 void Form::show()
 {
     widgetOf(*this)->show();

@@ -43,11 +43,6 @@ void Label::setText(std::u16string_view text)
     widgetOf(*this)->adjustSize();
 }
 
-std::u16string Label::text() const
-{
-    return toolkitText(widgetOf(*this)->text());
-}
-
 void Label::setTextColour(Colour colour)
 {
     ::setTextColour(widgetOf(*this), qtColour(colour));

@@ -27,16 +27,6 @@ Menu::Menu(Form &owner)
 {
 }
 
-void Menu::popup(Point at)
-{
-    widgetOf(*this)->popup(QPoint(at.x, at.y));
-}
-
-bool Menu::isVisible() const
-{
-    return widgetOf(*this)->isVisible();
-}
-
 MenuItem::MenuItem(Menu &menu, std::u16string_view caption)
     : m_native(std::make_unique<Native>(Native{widgetOf(menu)->addAction(qtText(caption))}))
 {

@@ -17,7 +17,6 @@ public:
     ~Control();
 
     void setFocus();
-    bool hasFocus() const;
     void setAccessibleName(std::u16string_view name);
 
     Native &native() const { return *m_native; }

@@ -4,7 +4,6 @@
 #include "Geometry.h"
 
 #include <functional>
-#include <string>
 #include <string_view>
 
 enum class FormKind {
@@ -24,7 +23,6 @@ public:
     ~Form();
 
     void setCaption(std::u16string_view caption);
-    std::u16string caption() const;
 
     void show();
     // Shows this window over `owner`, which the window manager keeps it above.

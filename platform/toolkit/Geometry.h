@@ -4,12 +4,6 @@
 
 // Positions and sizes in pixels of the form's client area, as the control
 // tables give them.
-struct Point
-{
-    int x = 0;
-    int y = 0;
-};
-
 struct Size
 {
     int width = 0;

@@ -3,7 +3,6 @@
 #include "Control.h"
 #include "Geometry.h"
 
-#include <string>
 #include <string_view>
 
 // A line of text that grows to hold it: a right-aligned label grows to the left.
@@ -13,7 +12,6 @@ public:
     Label(Control &parent, std::u16string_view text, Rect at, Alignment alignment = Alignment::Left);
 
     void setText(std::u16string_view text);
-    std::u16string text() const;
     void setTextColour(Colour colour);
     // The field this label names, to a screen reader and for its shortcut.
     void setFocusControl(Control &field);

@@ -2,23 +2,18 @@
 
 #include "Control.h"
 #include "Form.h"
-#include "Geometry.h"
 
 #include <functional>
 #include <memory>
 #include <string_view>
 
-// A menu: one of the form's menu bar, or a pop-up one. An '&' marks the
-// letter that opens or picks it.
+// A menu: one of the form's menu bar, or a pop-up one that a control opens
+// (RosterGrid::setPopupMenu). An '&' marks the letter that opens or picks it.
 class Menu : public Control
 {
 public:
     Menu(Form &bar, std::u16string_view caption);
     explicit Menu(Form &owner);
-
-    // Opens the pop-up menu at a point of the screen.
-    void popup(Point at);
-    bool isVisible() const;
 };
 
 class MenuItem
