@@ -36,7 +36,7 @@ void tst_LongText::shortTextAtOnce()
 {
     QPlainTextEdit box;
     const QString text = longText(100);
-    setLongPlainText(&box, text);
+    setLongPlainText(&box, text.toStdU16String());
     QCOMPARE(box.toPlainText(), text);
 }
 
@@ -45,7 +45,7 @@ void tst_LongText::longTextInSteps()
     QPlainTextEdit box;
     box.setReadOnly(true);
     const QString text = longText(40000);
-    setLongPlainText(&box, text);
+    setLongPlainText(&box, text.toStdU16String());
     const QString first = box.toPlainText();
     QVERIFY(!first.isEmpty());
     QVERIFY(first.size() < text.size());
@@ -58,7 +58,7 @@ void tst_LongText::longTextInSteps()
     for (int i = 0; i < 100000; ++i) {
         line += QString::fromUtf8("\xF0\x9F\x98\x80");
     }
-    setLongPlainText(&box, line);
+    setLongPlainText(&box, line.toStdU16String());
     QTRY_COMPARE_WITH_TIMEOUT(box.toPlainText().size(), line.size(), 20000);
     QCOMPARE(box.toPlainText(), line);
 }
@@ -66,16 +66,16 @@ void tst_LongText::longTextInSteps()
 void tst_LongText::newTextReplacesOneComingIn()
 {
     QPlainTextEdit box;
-    setLongPlainText(&box, longText(40000));
+    setLongPlainText(&box, longText(40000).toStdU16String());
     const QString second = longText(30000).replace(QLatin1Char('a'), QLatin1Char('z'));
-    setLongPlainText(&box, second);
+    setLongPlainText(&box, second.toStdU16String());
     QTRY_COMPARE_WITH_TIMEOUT(box.toPlainText().size(), second.size(), 20000);
     // Nothing of the first text follows later.
     QTest::qWait(200);
     QCOMPARE(box.toPlainText(), second);
 
-    setLongPlainText(&box, longText(40000));
-    setLongPlainText(&box, QStringLiteral("short"));
+    setLongPlainText(&box, longText(40000).toStdU16String());
+    setLongPlainText(&box, u"short");
     QTest::qWait(200);
     QCOMPARE(box.toPlainText(), QStringLiteral("short"));
 }
@@ -84,7 +84,7 @@ void tst_LongText::undoTakesBackOnlyWhatWasTyped()
 {
     QPlainTextEdit box;
     const QString text = longText(40000);
-    setLongPlainText(&box, text);
+    setLongPlainText(&box, text.toStdU16String());
     QTRY_COMPARE_WITH_TIMEOUT(box.toPlainText().size(), text.size(), 20000);
     QVERIFY(!box.document()->isModified());
     QTest::keyClick(&box, 'x');

@@ -1,5 +1,7 @@
 #include "LongText.h"
 
+#include "QtText.h"
+
 #include <QBasicTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -11,19 +13,20 @@
 namespace {
 
 // About as much as a box takes in a few milliseconds.
-constexpr qsizetype StepSize = 64 * 1024;
+constexpr std::size_t StepSize = 64 * 1024;
 
 // Where the next step ends: after a line break near StepSize, so that the
 // lines already shown keep their layout. (The box joins the halves of a
 // surrogate pair that two steps split.)
-qsizetype stepEnd(const QString &text, qsizetype from)
+std::size_t stepEnd(std::u16string_view text, std::size_t from)
 {
-    const qsizetype end = std::min(from + StepSize, text.size());
-    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), end);
-    return lineEnd >= 0 && lineEnd - end < 1024 ? lineEnd + 1 : end;
+    const std::size_t end = std::min(from + StepSize, text.size());
+    const std::size_t lineEnd = text.find(u'\n', end);
+    return lineEnd != text.npos && lineEnd - end < 1024 ? lineEnd + 1 : end;
 }
 
-// The part of a text not yet in its box.
+// The part of a text not yet in its box. The text stays as it came, in the
+// toolkit's UTF-16: only the steps become QStrings.
 class PendingText : public QObject
 {
 public:
@@ -38,7 +41,7 @@ public:
 
     // The box holds the first `shown` characters of `text`; its undo history
     // is off until the rest is in.
-    void start(QString text, qsizetype shown, bool undo)
+    void start(std::u16string text, std::size_t shown, bool undo)
     {
         m_text = std::move(text);
         m_shown = shown;
@@ -70,13 +73,13 @@ protected:
     }
 
 private:
-    void insertUpTo(qsizetype end)
+    void insertUpTo(std::size_t end)
     {
         QTextDocument *document = m_box->document();
         const bool modified = document->isModified();
         QTextCursor cursor(document);
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringView(m_text).mid(m_shown, end - m_shown).toString());
+        cursor.insertText(qtText(std::u16string_view(m_text).substr(m_shown, end - m_shown)));
         document->setModified(modified);
         m_shown = end;
         if (m_shown >= m_text.size()) {
@@ -85,8 +88,8 @@ private:
     }
 
     QPlainTextEdit *m_box;
-    QString m_text;
-    qsizetype m_shown = 0;
+    std::u16string m_text;
+    std::size_t m_shown = 0;
     bool m_undo = true;
     QBasicTimer m_timer;
 };
@@ -99,14 +102,14 @@ PendingText *pendingTextOf(QPlainTextEdit *box)
 
 } // namespace
 
-void setLongPlainText(QPlainTextEdit *box, QString text)
+void setLongPlainText(QPlainTextEdit *box, std::u16string text)
 {
     PendingText *pending = pendingTextOf(box);
     if (pending) {
         pending->stop();
     }
     if (text.size() <= StepSize) {
-        box->setPlainText(text);
+        box->setPlainText(qtText(text));
         return;
     }
     if (!pending) {
@@ -115,8 +118,8 @@ void setLongPlainText(QPlainTextEdit *box, QString text)
     // An undo must not take back a step of the text that was put there.
     const bool undo = box->document()->isUndoRedoEnabled();
     box->document()->setUndoRedoEnabled(false);
-    const qsizetype first = stepEnd(text, 0);
-    box->setPlainText(text.left(first));
+    const std::size_t first = stepEnd(text, 0);
+    box->setPlainText(qtText(std::u16string_view(text).substr(0, first)));
     pending->start(std::move(text), first, undo);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 class QPlainTextEdit;
 
@@ -10,6 +10,6 @@ class QPlainTextEdit;
 // the program is idle. A new text replaces one still coming in. The steps
 // leave the box's document unmodified, so what the user typed is told apart
 // from what was put there, and keep no undo history of their own.
-void setLongPlainText(QPlainTextEdit *box, QString text);
+void setLongPlainText(QPlainTextEdit *box, std::u16string text);
 // Puts the rest of a text still coming in into its box at once.
 void finishLongText(QPlainTextEdit *box);

@@ -57,7 +57,7 @@ void Memo::setAccessibleDescription(std::u16string_view description)
 
 void Memo::setText(std::u16string text)
 {
-    setLongPlainText(widgetOf(*this), qtText(text));
+    setLongPlainText(widgetOf(*this), std::move(text));
 }
 
 void Memo::finishText()

@@ -1,6 +1,8 @@
 #include "CellText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +36,18 @@ bool decodeUtf8(std::string_view bytes, std::u16string &text)
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = in + bytes.size();
     while (in < end) {
+        // Runs of ASCII, eight bytes at a time: most text is nothing else.
+        std::uint64_t eight;
+        while (end - in >= 8 && (std::memcpy(&eight, in, 8), (eight & 0x8080808080808080u) == 0)) {
+            for (int i = 0; i < 8; ++i) {
+                out[i] = char16_t(in[i]);
+            }
+            in += 8;
+            out += 8;
+        }
+        if (in == end) {
+            break;
+        }
         const unsigned lead = *in;
         if (lead < 0x80) {
             *out++ = char16_t(lead);
@@ -158,13 +172,14 @@ std::u16string cellLine(std::string_view bytes)
 std::u16string descriptionText(std::string_view bytes)
 {
     std::u16string text = cellText(bytes);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
-            text[kept++] = text[i];
+    char16_t *kept = text.data();
+    const char16_t *end = text.data() + text.size();
+    for (const char16_t *at = text.data(); at < end; ++at) {
+        if (!(*at == u'\r' && at + 1 < end && at[1] == u'\n')) {
+            *kept++ = *at;
         }
     }
-    text.resize(kept);
+    text.resize(std::size_t(kept - text.data()));
     return text;
 }
 
