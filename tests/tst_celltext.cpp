@@ -28,6 +28,16 @@ void tst_CellText::cellText_data()
     QTest::newRow("UTF-8, highest code point")
         << QByteArray("\xF4\x8F\xBF\xBF") << QString::fromUcs4(U"\U0010FFFF", 1) << true;
     QTest::newRow("leading BOM kept") << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("\uFEFFhi") << true;
+    // Runs of eight ASCII bytes are taken at once: one byte above 0x7F at
+    // any place of a run must end the run.
+    QTest::newRow("UTF-8 across eight bytes") << QByteArray("abcdefg\xC3\xA9") << QStringLiteral("abcdefgé") << true;
+    QTest::newRow("1252 last of eight") << QByteArray("abcdefg\x80") << QStringLiteral("abcdefg€") << false;
+    QTest::newRow("1252 first of eight") << QByteArray("\x80"
+                                                       "bcdefgh")
+                                         << QStringLiteral("€bcdefgh") << false;
+    QTest::newRow("1252 second of eight") << QByteArray("a\x80"
+                                                        "cdefgh")
+                                          << QStringLiteral("a€cdefgh") << false;
     QTest::newRow("1252 e acute") << QByteArray("\xE9") << QStringLiteral("é") << false;
     QTest::newRow("1252 euro") << QByteArray("\x80") << QStringLiteral("€") << false;
     QTest::newRow("1252 undefined byte") << QByteArray("\x81\x9D") << QStringLiteral("\u0081\u009D") << false;
