@@ -3,11 +3,17 @@
 // or through a symbolic link, must end at once without touching the data
 // file, so it never holds a grid that its close would write over the first
 // window's records. The claim dies with its process: a start after SIGKILL
-// runs. Another directory is another roster, and both run side by side.
+// runs. Another directory is another roster, and both run side by side. The
+// claim is found by a window of an earlier version too.
 
 #include "SecondStartFixture.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 class tst_SecondStart : public QObject
 {
@@ -20,6 +26,7 @@ private slots:
     void startAfterKillRuns();
     void claimWithoutARuntimeDirectory();
     void twoDirectoriesRunSideBySide();
+    void claimNamedAsEarlierVersions();
 };
 
 void tst_SecondStart::secondStartEnds_data()
@@ -158,6 +165,34 @@ void tst_SecondStart::twoDirectoriesRunSideBySide()
     QVERIFY2(Snapshot(one.path()).inode != before.inode, "the first roster's window did not run");
     QCOMPARE(readBytes(one.filePath(QStringLiteral("Pelloran.dat"))), saved);
     QCOMPARE(readBytes(two.filePath(QStringLiteral("Pelloran.dat"))), QByteArray("Korvendel 1.0 data file.\r\n"));
+}
+
+// A window of an earlier Korvendel, still open after an update, holds the
+// roster by a lock named from the first half of the SHA-256 of the
+// directory's real path: a new start finds it there and keeps off the file.
+void tst_SecondStart::claimNamedAsEarlierVersions()
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<QTemporaryDir> home(privateHome());
+    writeBytes(dir.filePath(QStringLiteral("Pelloran.dat")), roster);
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(QDir(dir.path()).canonicalPath()), QCryptographicHash::Sha256);
+    const QByteArray lockName = QFile::encodeName(home->path()) + "/korvendel-" + digest.toHex().left(32) + ".lock";
+    const int lock = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const Snapshot before(dir.path());
+
+    Korvendel second(dir.path(), *home);
+    QVERIFY(second.started());
+    QVERIFY2(!second.waitForEnd(UnansweredMs), qPrintable("it did not wait for the user: " + second.endText()));
+    QVERIFY2(second.waitForIdle(StartBoundMs, IdleMs), qPrintable(second.endText()));
+    QVERIFY(second.terminate());
+    ::close(lock);
+    QVERIFY2(Snapshot(dir.path()) == before, "the start touched the data file");
+    QCOMPARE(boxesShown(second.output()),
+             QStringList{"Information | The roster in " + QDir(dir.path()).canonicalPath()
+                         + " is already open in another Korvendel window."});
 }
 
 QTEST_GUILESS_MAIN(tst_SecondStart)
