@@ -4,6 +4,7 @@
 // order, in a directory of their own holding a given data file; input sent
 // through the windows as a user's would be; and the answer to a message box.
 
+#include "CellPoint.h"
 #include "IoFault.h"
 #include "RosterFixture.h"
 #include "Unit1.h"
@@ -105,12 +106,6 @@ struct Forms
 inline GridStore &grid()
 {
     return Form1->PlayerGrid.store();
-}
-
-// A grid cell as a point: column, row.
-inline QPoint toPoint(GridStore::Cell cell)
-{
-    return QPoint(cell.col, cell.row);
 }
 
 inline QString description()

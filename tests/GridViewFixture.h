@@ -3,6 +3,7 @@
 // What the grid view's tests share: a grid of the roster window's size with
 // four records, and where a press on a cell lands.
 
+#include "CellPoint.h"
 #include "GridView.h"
 
 #include <QTest>
@@ -12,11 +13,6 @@
 // In mouse inputs, column ColCount stands for the blank area right of the
 // last column and row BelowCells for a point below the cell area.
 inline constexpr int BelowCells = 99;
-
-inline QPoint toPoint(GridStore::Cell cell)
-{
-    return QPoint(cell.col, cell.row);
-}
 
 // The roster's window size, nine rows (the header and eight) and four records.
 inline std::unique_ptr<GridView> makeView(int height = 100)
