@@ -22,11 +22,11 @@ class tst_SecondStart : public QObject
 private slots:
     void secondStartEnds_data();
     void secondStartEnds();
+    void unansweredSecondStartTellsAndEnds_data();
     void unansweredSecondStartTellsAndEnds();
     void startAfterKillRuns();
     void claimWithoutARuntimeDirectory();
     void twoDirectoriesRunSideBySide();
-    void claimNamedAsEarlierVersions();
 };
 
 void tst_SecondStart::secondStartEnds_data()
@@ -68,18 +68,39 @@ void tst_SecondStart::secondStartEnds()
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("Pelloran.dat"))), saved);
 }
 
-// The first window cannot answer (here it is stopped): the second start
-// waits in its message box, not in a window of its own, and ends as told
-// without touching the file.
+// The holder of the roster cannot answer: the second start waits in its
+// message box, not in a window of its own, and ends as told without touching
+// the file. The holder is a stopped window, or a window of an earlier
+// Korvendel still open after an update, which holds the roster by a lock
+// named from the first half of the SHA-256 of the directory's real path.
+void tst_SecondStart::unansweredSecondStartTellsAndEnds_data()
+{
+    QTest::addColumn<bool>("earlierVersion");
+    QTest::newRow("stopped window") << false;
+    QTest::newRow("earlier version's lock") << true;
+}
+
 void tst_SecondStart::unansweredSecondStartTellsAndEnds()
 {
+    QFETCH(bool, earlierVersion);
     QTemporaryDir dir;
     const std::unique_ptr<QTemporaryDir> home(privateHome());
     writeBytes(dir.filePath(QStringLiteral("Pelloran.dat")), roster);
-    Korvendel first(dir.path(), *home);
-    QVERIFY(first.started());
-    QVERIFY2(first.waitForIdle(StartBoundMs, IdleMs), qPrintable(first.endText()));
-    first.signal(SIGSTOP);
+    std::unique_ptr<Korvendel> first;
+    int lock = -1;
+    if (earlierVersion) {
+        const QByteArray digest =
+            QCryptographicHash::hash(QFile::encodeName(QDir(dir.path()).canonicalPath()), QCryptographicHash::Sha256);
+        const QByteArray name = QFile::encodeName(home->path()) + "/korvendel-" + digest.toHex().left(32) + ".lock";
+        lock = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    } else {
+        first = std::make_unique<Korvendel>(dir.path(), *home);
+        QVERIFY(first->started());
+        QVERIFY2(first->waitForIdle(StartBoundMs, IdleMs), qPrintable(first->endText()));
+        first->signal(SIGSTOP);
+    }
     const Snapshot before(dir.path());
 
     Korvendel second(dir.path(), *home);
@@ -92,8 +113,12 @@ void tst_SecondStart::unansweredSecondStartTellsAndEnds()
              QStringList{"Information | The roster in " + QDir(dir.path()).canonicalPath()
                          + " is already open in another Korvendel window."});
 
-    first.signal(SIGCONT);
-    QVERIFY(first.terminate());
+    if (earlierVersion) {
+        ::close(lock);
+    } else {
+        first->signal(SIGCONT);
+        QVERIFY(first->terminate());
+    }
 }
 
 void tst_SecondStart::startAfterKillRuns()
@@ -165,34 +190,6 @@ void tst_SecondStart::twoDirectoriesRunSideBySide()
     QVERIFY2(Snapshot(one.path()).inode != before.inode, "the first roster's window did not run");
     QCOMPARE(readBytes(one.filePath(QStringLiteral("Pelloran.dat"))), saved);
     QCOMPARE(readBytes(two.filePath(QStringLiteral("Pelloran.dat"))), QByteArray("Korvendel 1.0 data file.\r\n"));
-}
-
-// A window of an earlier Korvendel, still open after an update, holds the
-// roster by a lock named from the first half of the SHA-256 of the
-// directory's real path: a new start finds it there and keeps off the file.
-void tst_SecondStart::claimNamedAsEarlierVersions()
-{
-    QTemporaryDir dir;
-    const std::unique_ptr<QTemporaryDir> home(privateHome());
-    writeBytes(dir.filePath(QStringLiteral("Pelloran.dat")), roster);
-    const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(QDir(dir.path()).canonicalPath()), QCryptographicHash::Sha256);
-    const QByteArray lockName = QFile::encodeName(home->path()) + "/korvendel-" + digest.toHex().left(32) + ".lock";
-    const int lock = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    QVERIFY(lock >= 0);
-    QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
-    const Snapshot before(dir.path());
-
-    Korvendel second(dir.path(), *home);
-    QVERIFY(second.started());
-    QVERIFY2(!second.waitForEnd(UnansweredMs), qPrintable("it did not wait for the user: " + second.endText()));
-    QVERIFY2(second.waitForIdle(StartBoundMs, IdleMs), qPrintable(second.endText()));
-    QVERIFY(second.terminate());
-    ::close(lock);
-    QVERIFY2(Snapshot(dir.path()) == before, "the start touched the data file");
-    QCOMPARE(boxesShown(second.output()),
-             QStringList{"Information | The roster in " + QDir(dir.path()).canonicalPath()
-                         + " is already open in another Korvendel window."});
 }
 
 QTEST_GUILESS_MAIN(tst_SecondStart)
