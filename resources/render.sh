@@ -46,3 +46,18 @@ for size in 16 22 24 32 48 64 128 256; do
     mkdir -p "$dir"
     render icons/korvendel.svg "$size" "$size" "$dir/$appid.png"
 done
+
+# The Windows program's icon: the same PNGs in one .ico, which Windows
+# Vista and later read as they are.
+python3 - "$appid" <<'PY'
+import struct, sys
+sizes = [16, 24, 32, 48, 64, 128, 256]
+images = [open(f"icons/hicolor/{s}x{s}/apps/{sys.argv[1]}.png", "rb").read() for s in sizes]
+offset = 6 + 16 * len(images)
+entries = b""
+for size, image in zip(sizes, images):
+    entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+    offset += len(image)
+with open("icons/korvendel.ico", "wb") as ico:
+    ico.write(struct.pack("<HHH", 0, 1, len(images)) + entries + b"".join(images))
+PY

@@ -6,7 +6,11 @@ korvendel_packages="g++ make cmake qt6-base-dev libxcb1-dev fonts-liberation2 fo
 # The accessibility tests: Qt's switch for it, and a screen reader's view
 # through a real AT-SPI bus on a virtual X screen, and Orca itself listening;
 # the window frames' and Orca's tests run there under openbox.
-korvendel_test_packages="qt6-base-private-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca openbox x11-utils"
+korvendel_test_packages="qt6-base-private-dev libgtest-dev xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool orca openbox x11-utils"
+# What tools/windows.sh needs: the cross compilers with POSIX threads,
+# GoogleTest's sources to build for Windows, Wine to run the tests, and the
+# window-level test's X screen.
+korvendel_windows_packages="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake make googletest wine wine64 xvfb openbox xdotool x11-utils zip"
 # What ./bench.sh adds.
 korvendel_bench_packages="libbenchmark-dev"
 
