@@ -29,9 +29,9 @@ struct Control::Native
     // A label's field, which the label's '&' letter gives the focus to.
     HWND shortcutField = nullptr;
     // What the control makes of its parent's messages about it.
-    std::function<void(WORD code)> notified;           // WM_COMMAND
-    std::function<void(const DRAWITEMSTRUCT &)> drawn; // WM_DRAWITEM
-    std::unique_ptr<NativeState> state;
+    std::function<void(WORD code)> notified = nullptr;           // WM_COMMAND
+    std::function<void(const DRAWITEMSTRUCT &)> drawn = nullptr; // WM_DRAWITEM
+    std::unique_ptr<NativeState> state = nullptr;
 };
 
 struct MenuItem::Native
