@@ -39,8 +39,7 @@ GridWindow::~GridWindow()
 HWND GridWindow::create(HWND parent, Rect at)
 {
     static const ATOM gridClass = registerGridClass(windowProc);
-    // The client edge is the classic sunken edge: grey and black outside,
-    // white and silver inside.
+    // The client edge's place is the sunken edge's, which the grid paints.
     HWND hwnd =
         CreateWindowExW(WS_EX_CLIENTEDGE, MAKEINTATOM(gridClass), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL,
                         at.left, at.top, at.width, at.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -83,6 +82,11 @@ LRESULT GridWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         // Every pixel is painted from the back buffer.
         return 1;
+    case WM_NCPAINT:
+        // The scroll bar first, then the edge over the system's.
+        DefWindowProcW(m_hwnd, message, wParam, lParam);
+        paintEdge();
+        return 0;
     case WM_PAINT:
         paintWindow();
         return 0;

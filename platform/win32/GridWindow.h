@@ -68,6 +68,7 @@ private:
     GridStore::Cell dragCellAt(POINT pos) const;
     void repaint() const;
     void paintWindow() const;
+    void paintEdge() const;
 
     // Input, in GridWindowInput.cpp; false leaves the message to the system.
     void mousePress(POINT pos, bool shift);

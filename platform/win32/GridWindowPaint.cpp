@@ -2,7 +2,6 @@
 
 #include "CellText.h"
 
-#include <array>
 #include <string_view>
 
 namespace {
@@ -14,41 +13,19 @@ constexpr COLORREF HighlightTextColour = RGB(255, 255, 255);
 constexpr COLORREF ButtonFace = RGB(192, 192, 192);
 constexpr COLORREF ButtonHighlight = RGB(255, 255, 255);
 constexpr COLORREF ButtonShadow = RGB(128, 128, 128);
+constexpr COLORREF EdgeShadow = RGB(0, 0, 0);
 constexpr COLORREF FixedLineColour = RGB(0, 0, 0);
 constexpr COLORREF LineColour = RGB(192, 192, 192);
 
 constexpr int TextInset = 2;
 
-int CALLBACK fontFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
-}
-
-// Arial at 11 pixels, or the first of the fonts drawn like it where Arial
-// is missing.
+// Arial at 11 pixels; where it is missing, the system draws the font that
+// stands in for it.
 HFONT gridFont()
 {
-    static const HFONT font = [] {
-        LOGFONTW wanted{};
-        wanted.lfCharSet = DEFAULT_CHARSET;
-        const std::array<std::wstring_view, 3> families{L"Arial", L"Liberation Sans", L"Arimo"};
-        std::wstring_view family = families[0];
-        HDC screen = GetDC(nullptr);
-        for (const std::wstring_view candidate : families) {
-            candidate.copy(wanted.lfFaceName, LF_FACESIZE - 1);
-            bool found = false;
-            EnumFontFamiliesExW(screen, &wanted, fontFound, reinterpret_cast<LPARAM>(&found), 0);
-            if (found) {
-                family = candidate;
-                break;
-            }
-        }
-        ReleaseDC(nullptr, screen);
-        return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                           std::wstring(family).c_str());
-    }();
+    static const HFONT font =
+        CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
     return font;
 }
 
@@ -106,6 +83,26 @@ void GridWindow::paintWindow() const
     DeleteObject(bitmap);
     DeleteDC(buffer);
     EndPaint(m_hwnd, &paintStruct);
+}
+
+void GridWindow::paintEdge() const
+{
+    // The classic sunken edge, whatever the system's colours: grey and black
+    // outside, white and silver inside, as on every system the grid runs on.
+    RECT window{};
+    GetWindowRect(m_hwnd, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    HDC dc = GetWindowDC(m_hwnd);
+    fill(dc, 0, 0, width, 1, ButtonShadow);
+    fill(dc, 0, 0, 1, height, ButtonShadow);
+    fill(dc, 0, height - 1, width, 1, ButtonHighlight);
+    fill(dc, width - 1, 0, 1, height, ButtonHighlight);
+    fill(dc, 1, 1, width - 2, 1, EdgeShadow);
+    fill(dc, 1, 1, 1, height - 2, EdgeShadow);
+    fill(dc, 1, height - 2, width - 2, 1, ButtonFace);
+    fill(dc, width - 2, 1, 1, height - 2, ButtonFace);
+    ReleaseDC(m_hwnd, dc);
 }
 
 void GridWindow::paint(HDC dc) const
