@@ -51,7 +51,7 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_dragPos = event->position().toPoint();
-    m_store.drag(layout().dragCellAt({m_dragPos.x(), m_dragPos.y()}));
+    m_store.drag(layout().dragCellAt(m_dragPos.x(), m_dragPos.y()));
     updateDragScroll();
 }
 

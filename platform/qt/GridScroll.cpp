@@ -34,11 +34,10 @@ void GridView::updateScrollRange()
 
 void GridView::scrollToCurrent()
 {
-    const GridStore::Cell current = m_store.current();
-    setTopRow(layout().topRowShowing(current));
-    const int leftCol = layout().leftColShowing(current);
-    if (leftCol != m_leftCol) {
-        m_leftCol = leftCol;
+    const GridLayout shown = layout().scrolledTo(m_store.current());
+    setTopRow(shown.topRow);
+    if (shown.leftCol != m_leftCol) {
+        m_leftCol = shown.leftCol;
         cellArea()->update();
     }
 }
@@ -78,7 +77,7 @@ void GridView::dragScrollStep()
 {
     setTopRow(topRow() + m_dragScroll);
     const GridLayout grid = layout();
-    m_store.drag(grid.dragScrollCell({m_dragPos.x(), m_dragPos.y()}, m_dragScroll));
+    m_store.drag(grid.dragScrollCell(m_dragPos.x(), m_dragPos.y(), m_dragScroll));
     if (!grid.canScroll(m_dragScroll)) {
         stopDragScroll();
     }

@@ -33,7 +33,7 @@ GridLayout GridView::layout() const
 
 GridStore::Cell GridView::cellAt(const QPoint &pos) const
 {
-    return layout().cellAt({pos.x(), pos.y()});
+    return layout().cellAt(pos.x(), pos.y());
 }
 
 QRect GridView::cellRect(GridStore::Cell cell) const

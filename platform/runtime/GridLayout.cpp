@@ -30,24 +30,24 @@ int GridLayout::columnX(int col) const
     return col < leftCol ? -x : x;
 }
 
-GridStore::Cell GridLayout::cellAt(Point pos) const
+GridStore::Cell GridLayout::cellAt(int x, int y) const
 {
     GridStore::Cell at{-1, -1};
-    if (pos.x < 0 || pos.y < 0 || pos.x >= width || pos.y >= height) {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
         return at;
     }
-    int x = 0;
+    int right = 0;
     for (int c = leftCol; c < GridStore::ColCount; ++c) {
-        x += ColWidths[std::size_t(c)] + LineWidth;
-        if (pos.x < x) {
+        right += ColWidths[std::size_t(c)] + LineWidth;
+        if (x < right) {
             at.col = c;
             break;
         }
     }
-    if (pos.y < RowPitch) {
+    if (y < RowPitch) {
         at.row = 0;
     } else {
-        const int row = topRow + (pos.y - RowPitch) / RowPitch;
+        const int row = topRow + (y - RowPitch) / RowPitch;
         if (row < rowCount) {
             at.row = row;
         }
@@ -64,46 +64,41 @@ GridLayout::Box GridLayout::cellRect(GridStore::Cell cell) const
     return Box{columnX(cell.col), y, ColWidths[std::size_t(cell.col)], RowHeight};
 }
 
-GridStore::Cell GridLayout::dragCellAt(Point pos) const
+GridStore::Cell GridLayout::dragCellAt(int x, int y) const
 {
     const int cellsRight = columnX(GridStore::ColCount) - LineWidth;
     const int cellsBottom = RowPitch + (rowCount - topRow) * RowPitch - LineWidth;
     const int right = std::min(width, cellsRight) - 1;
     const int bottom = std::min(height, cellsBottom) - 1;
-    const Point clamped{std::clamp(pos.x, 0, std::max(right, 0)),
-                        std::clamp(pos.y, RowPitch, std::max(bottom, RowPitch))};
-    GridStore::Cell at = cellAt(clamped);
+    GridStore::Cell at =
+        cellAt(std::clamp(x, 0, std::max(right, 0)), std::clamp(y, RowPitch, std::max(bottom, RowPitch)));
     at.col = std::max(at.col, leftCol);
     at.row = std::max(at.row, topRow);
     return at;
 }
 
-int GridLayout::topRowShowing(GridStore::Cell cell) const
+GridLayout GridLayout::scrolledTo(GridStore::Cell cell) const
 {
-    const GridStore::Viewport shown = viewport();
-    if (cell.row < shown.topRow) {
-        return cell.row;
+    GridLayout shown = *this;
+    const GridStore::Viewport rows = viewport();
+    if (cell.row < rows.topRow) {
+        shown.topRow = cell.row;
+    } else if (cell.row >= rows.topRow + rows.visibleRows) {
+        shown.topRow = cell.row - rows.visibleRows + 1;
     }
-    if (cell.row >= shown.topRow + shown.visibleRows) {
-        return cell.row - shown.visibleRows + 1;
-    }
-    return topRow;
-}
 
-int GridLayout::leftColShowing(GridStore::Cell cell) const
-{
-    int left = std::min(leftCol, cell.col);
+    shown.leftCol = std::min(leftCol, cell.col);
     const auto rightEdge = [&] {
         int x = 0;
-        for (int c = left; c <= cell.col; ++c) {
+        for (int c = shown.leftCol; c <= cell.col; ++c) {
             x += ColWidths[std::size_t(c)] + (c < cell.col ? LineWidth : 0);
         }
         return x;
     };
-    while (left < cell.col && rightEdge() > width) {
-        ++left;
+    while (shown.leftCol < cell.col && rightEdge() > width) {
+        ++shown.leftCol;
     }
-    return left;
+    return shown;
 }
 
 bool GridLayout::canScroll(int direction) const
@@ -122,9 +117,9 @@ int GridLayout::dragScrollAt(int y) const
     return 0;
 }
 
-GridStore::Cell GridLayout::dragScrollCell(Point pos, int direction) const
+GridStore::Cell GridLayout::dragScrollCell(int x, int y, int direction) const
 {
-    GridStore::Cell at = dragCellAt(pos);
+    GridStore::Cell at = dragCellAt(x, y);
     const GridStore::Viewport shown = viewport();
     at.row = direction < 0 ? shown.topRow : shown.topRow + shown.visibleRows - 1;
     return at;

@@ -24,7 +24,6 @@ struct GridLayout
     {
         int x = 0;
         int y = 0;
-        bool operator==(const Point &) const = default;
     };
 
     struct Box
@@ -54,15 +53,14 @@ struct GridLayout
     // cellAt() gives row 0 on the header and -1 for a column or row where no
     // cell is shown; cellRect() is the cell without its grid lines, empty when
     // the cell is scrolled away.
-    GridStore::Cell cellAt(Point pos) const;
+    GridStore::Cell cellAt(int x, int y) const;
     Box cellRect(GridStore::Cell cell) const;
-    // The cell a drag at `pos` reaches: past the edges, the nearest in view.
-    GridStore::Cell dragCellAt(Point pos) const;
+    // The cell a drag at (x, y) reaches: past the edges, the nearest in view.
+    GridStore::Cell dragCellAt(int x, int y) const;
 
-    // The top row and the left column that bring `cell` into view, moving by
-    // whole rows and columns, and not at all when it is in view already.
-    int topRowShowing(GridStore::Cell cell) const;
-    int leftColShowing(GridStore::Cell cell) const;
+    // Scrolled by whole rows and columns until `cell` is in view; as it is
+    // when `cell` is in view already. The top row may be past maxTopRow().
+    GridLayout scrolledTo(GridStore::Cell cell) const;
 
     // Whether the rows can scroll a row up (-1) or down (+1).
     bool canScroll(int direction) const;
@@ -71,7 +69,7 @@ struct GridLayout
     int dragScrollAt(int y) const;
     // The cell a drag that scrolls the rows in `direction` reaches: on the
     // edge row it scrolls towards.
-    GridStore::Cell dragScrollCell(Point pos, int direction) const;
+    GridStore::Cell dragScrollCell(int x, int y, int direction) const;
 };
 
 // How a body cell is painted. With the focus, the current cell is shown by

@@ -168,7 +168,7 @@ GridLayout GridWindow::layout() const
 
 GridStore::Cell GridWindow::cellAt(POINT pos) const
 {
-    return layout().cellAt({int(pos.x), int(pos.y)});
+    return layout().cellAt(int(pos.x), int(pos.y));
 }
 
 RECT GridWindow::cellRect(GridStore::Cell cell) const

@@ -48,7 +48,7 @@ void GridWindow::mouseMove(POINT pos, WPARAM buttons)
         return;
     }
     m_dragPos = pos;
-    m_store.drag(layout().dragCellAt({int(m_dragPos.x), int(m_dragPos.y)}));
+    m_store.drag(layout().dragCellAt(int(m_dragPos.x), int(m_dragPos.y)));
     updateDragScroll();
 }
 

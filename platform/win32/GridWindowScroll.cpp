@@ -109,11 +109,10 @@ void GridWindow::wheelTurned(int delta, WPARAM keys)
 
 void GridWindow::scrollToCurrent()
 {
-    const GridStore::Cell current = m_store.current();
-    setTopRow(layout().topRowShowing(current));
-    const int leftCol = layout().leftColShowing(current);
-    if (leftCol != m_leftCol) {
-        m_leftCol = leftCol;
+    const GridLayout shown = layout().scrolledTo(m_store.current());
+    setTopRow(shown.topRow);
+    if (shown.leftCol != m_leftCol) {
+        m_leftCol = shown.leftCol;
         repaint();
     }
 }
@@ -145,7 +144,7 @@ void GridWindow::dragScrollStep()
     }
     setTopRow(topRow() + m_dragScroll);
     const GridLayout grid = layout();
-    m_store.drag(grid.dragScrollCell({int(m_dragPos.x), int(m_dragPos.y)}, m_dragScroll));
+    m_store.drag(grid.dragScrollCell(int(m_dragPos.x), int(m_dragPos.y), m_dragScroll));
     if (!grid.canScroll(m_dragScroll)) {
         stopDragScroll();
     }
