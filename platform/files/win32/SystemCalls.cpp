@@ -3,6 +3,7 @@
 #include "IoError.h"
 
 #include <algorithm>
+#include <utility>
 
 bool toWide(const std::string &name, std::wstring &wide)
 {
@@ -66,6 +67,11 @@ std::string bareNameOf(const std::string &path)
 {
     const std::size_t start = path.find_last_of("/\\:");
     return start == std::string::npos ? path : path.substr(start + 1);
+}
+
+bool closeHandle(HANDLE &handle)
+{
+    return CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
 }
 
 bool writeAll(HANDLE file, const char *data, std::size_t size)

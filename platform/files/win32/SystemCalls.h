@@ -37,5 +37,9 @@ std::string directoryOf(const std::string &path);
 // The bare name at the end of a path.
 std::string bareNameOf(const std::string &path);
 
+// Closes the handle, which is then no longer held whether the close
+// succeeded or not.
+bool closeHandle(HANDLE &handle);
+
 // Writes every byte; false with the system's error set on failure.
 bool writeAll(HANDLE file, const char *data, std::size_t size);
