@@ -22,14 +22,14 @@ inline std::string utf8Of(const std::filesystem::path &path)
     return std::string(name.begin(), name.end());
 }
 
-// A directory made for the test, removed with all it holds at the end; the
+// A directory made for the test (in the temporary one unless told), removed with all it holds at the end; the
 // current directory while the test runs.
 struct TestDirectory
 {
-    TestDirectory()
+    explicit TestDirectory(const std::filesystem::path &base = std::filesystem::temp_directory_path())
     {
         std::random_device random;
-        path = std::filesystem::temp_directory_path() / (L"korvendel-t\u00E9st-" + std::to_wstring(random()));
+        path = base / (L"korvendel-t\u00E9st-" + std::to_wstring(random()));
         std::filesystem::create_directory(path);
         std::filesystem::current_path(path);
     }

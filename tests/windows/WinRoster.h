@@ -15,7 +15,8 @@
 
 struct WinRoster
 {
-    WinRoster()
+    explicit WinRoster(const std::filesystem::path &base = std::filesystem::temp_directory_path())
+        : dir(base)
     {
         resetGlobals();
         setProgramStrings();
