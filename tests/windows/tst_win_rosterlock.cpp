@@ -121,6 +121,16 @@ TEST_F(WinRosterLock, HeldRosterIsRefusedByEverySpellingOfIt)
     EXPECT_TRUE(claimed(other));
 }
 
+// Named from its full path, in one letter case as the file system compares
+// names: a directory that does not open is still one roster.
+TEST_F(WinRosterLock, DirectoryThatDoesNotOpenIsOneRosterByAnySpelling)
+{
+    Holder holder("hold", dir.path / L"gone");
+    ASSERT_EQ(holder.line(), "claimed");
+    EXPECT_FALSE(claimed(dir.path / L"GONE"));
+    EXPECT_TRUE(claimed(dir.path / L"gone2"));
+}
+
 TEST_F(WinRosterLock, ClaimHeldHereRefusesAnotherProcess)
 {
     {
