@@ -85,6 +85,15 @@ TEST_F(WinDataFile, FileChangedOnDiskIsKeptBeforeTheSave)
     EXPECT_EQ(readBytes("Pelloran.dat"), header + bob);
 }
 
+TEST_F(WinDataFile, StartRemovesWhatAKilledSaveLeft)
+{
+    writeBytes("Pelloran.dat", header + bob);
+    writeBytes("Pelloran.dat.~Xy12Zq", header);
+    writeBytes("Pelloran.dat.~1~", header);
+    openDataFile();
+    EXPECT_EQ(files(), (std::vector<std::string>{"Pelloran.dat", "Pelloran.dat.~1~"}));
+}
+
 struct Failure
 {
     int errorCode;
