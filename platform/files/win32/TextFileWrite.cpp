@@ -14,54 +14,6 @@ namespace {
 
 using IoFault::Op;
 
-// The full path of `name`: the replace takes no other (Wine's refuses a
-// relative one).
-std::string fullPath(const std::string &name, const std::wstring &wide)
-{
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = GetFullPathNameW(wide.c_str(), DWORD(path.size()), path.data(), nullptr);
-    if (length >= path.size()) {
-        path.resize(length);
-        length = GetFullPathNameW(wide.c_str(), DWORD(path.size()), path.data(), nullptr);
-    }
-    if (length == 0 || length >= path.size()) {
-        return name;
-    }
-    path.resize(length);
-    return utf8Name(path);
-}
-
-// The file that a write through `name` must replace, by its full path: a
-// symbolic link is followed to its target, so the link itself stays.
-std::string replacedFile(const std::string &name)
-{
-    std::wstring wide;
-    if (!toWide(name, wide)) {
-        return name;
-    }
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        return fullPath(name, wide);
-    }
-    const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return fullPath(name, wide);
-    }
-    std::wstring target(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
-    if (length >= target.size()) {
-        target.resize(length);
-        length = GetFinalPathNameByHandleW(file, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
-    }
-    CloseHandle(file);
-    if (length == 0 || length >= target.size()) {
-        return fullPath(name, wide);
-    }
-    target.resize(length);
-    return utf8Name(target);
-}
-
 // False, with the system's error set, when the file may not be replaced by
 // this user: the read-only mark, which a replace would get round and which
 // binds administrators too, and a file this user may not write.
