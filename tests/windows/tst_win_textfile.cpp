@@ -192,4 +192,23 @@ TEST_F(WinTextFile, LeftoverTemporariesAreRemovedAndNothingElse)
               (std::vector<std::string>{"Pelloran.dat", "Pelloran.dat.~10000~", "Pelloran.dat.~Ab12C", "rf1A2B.tmp"}));
 }
 
+// A replace the system failed after it had taken the old file away leaves
+// the saved roster under a temporary name only: the next start takes it back.
+TEST_F(WinTextFile, TheOnlyCopyOfASavedRosterIsTakenBack)
+{
+    writeBytes(dir / "Pelloran.dat.~Old123", "older\r\n");
+    writeBytes(dir / "Pelloran.dat.~Empty1", "");
+    writeBytes(dir / "Pelloran.dat.~New456", "saved\r\n");
+    FILETIME older{};
+    older.dwHighDateTime = 0x01D00000;
+    const HANDLE handle = CreateFileW(pathOf(dir / "Pelloran.dat.~Old123").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    SetFileTime(handle, nullptr, nullptr, &older);
+    CloseHandle(handle);
+    removeTemporaryFiles(roster);
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"Pelloran.dat"}));
+    EXPECT_EQ(readBytes(roster), "saved\r\n");
+}
+
 } // namespace

@@ -215,7 +215,8 @@ void TextFile::close()
         })) {
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT
             && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            // The old file is gone: the new content is the roster's one copy.
+            // The old file is gone: the new content is the roster's one copy,
+            // which the next start takes back (removeTemporaryFiles).
             m_tempName.clear();
         }
         fail(error);
@@ -233,7 +234,8 @@ void removeTemporaryFiles(const std::string &name)
     const std::string target = replacedFile(name);
     const std::string targetName = bareNameOf(target);
     std::wstring directory;
-    if (!toWide(directoryOf(target), directory)) {
+    std::wstring wideTarget;
+    if (!toWide(directoryOf(target), directory) || !toWide(target, wideTarget)) {
         return;
     }
     WIN32_FIND_DATAW found;
@@ -241,10 +243,34 @@ void removeTemporaryFiles(const std::string &name)
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
+    // A replace that failed after the system had taken the old file away
+    // leaves the new content under its temporary name alone: with no file of
+    // the target's name, the newest of them is the roster, not a leftover.
+    const bool targetGone = GetFileAttributesW(wideTarget.c_str()) == INVALID_FILE_ATTRIBUTES;
+    std::wstring newest;
+    FILETIME newestTime{};
+    std::vector<std::wstring> leftovers;
     do {
-        if (isTemporaryName(utf8Name(found.cFileName), targetName)) {
-            DeleteFileW((directory + L"\\" + found.cFileName).c_str());
+        if (!isTemporaryName(utf8Name(found.cFileName), targetName)) {
+            continue;
+        }
+        std::wstring path = directory + L"\\" + found.cFileName;
+        if (targetGone && (found.nFileSizeLow || found.nFileSizeHigh)
+            && (newest.empty() || CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0)) {
+            if (!newest.empty()) {
+                leftovers.push_back(std::move(newest));
+            }
+            newest = std::move(path);
+            newestTime = found.ftLastWriteTime;
+        } else {
+            leftovers.push_back(std::move(path));
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    if (!newest.empty()) {
+        MoveFileExW(newest.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    for (const std::wstring &leftover : leftovers) {
+        DeleteFileW(leftover.c_str());
+    }
 }
