@@ -96,6 +96,11 @@ LRESULT CALLBACK memoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
         return code;
     }
+    // Read-only, the box shows the arrow: there is nothing to type in.
+    if (message == WM_SETCURSOR && (GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+    }
     if (message == WM_TIMER && wParam == StepTimer) {
         const PendingText &pending = pendingOf(window);
         insertUpTo(window, stepEnd(pending.text, pending.shown));

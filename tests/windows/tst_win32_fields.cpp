@@ -36,6 +36,9 @@ TEST_F(Win32Fields, editMarksAnyChangeModified)
     name.setModified(false);
     typeCharacters(hwndOf(name), u"x");
     EXPECT_TRUE(name.isModified());
+    name.setModified(false);
+    SetWindowTextW(hwndOf(name), L"set by a screen reader");
+    EXPECT_TRUE(name.isModified());
 }
 
 TEST_F(Win32Fields, memoBreaksLinesAsTheSystemDoes)
