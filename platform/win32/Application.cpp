@@ -85,7 +85,7 @@ Application::Application(int &, char **)
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = ApplicationClass;
     RegisterClassExW(&windowClass);
-    applicationWindow = CreateWindowExW(0, ApplicationClass, L"Korvendel", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    applicationWindow = CreateWindowExW(0, ApplicationClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                         GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(applicationWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_native.get()));
 }

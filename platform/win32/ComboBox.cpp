@@ -14,6 +14,7 @@ std::unique_ptr<Control::Native> choiceList(Control &parent, Rect at, const std:
         childWindow(parent, L"COMBOBOX", u"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 0, withList);
     native->textColour = RGB(0, 0, 0);
     native->background = RGB(255, 255, 255);
+    SendMessageW(native->hwnd, CB_SETITEMHEIGHT, 0, 13);
     for (const std::u16string &item : items) {
         ComboBox_AddString(native->hwnd, wide(item));
     }

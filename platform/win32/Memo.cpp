@@ -96,6 +96,11 @@ LRESULT CALLBACK memoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
         return code;
     }
+    // Read-only, the box shows the arrow: there is nothing to type in.
+    if (message == WM_SETCURSOR && (GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+    }
     if (message == WM_TIMER && wParam == StepTimer) {
         const PendingText &pending = pendingOf(window);
         insertUpTo(window, stepEnd(pending.text, pending.shown));
@@ -108,12 +113,20 @@ std::unique_ptr<Control::Native> memo(Control &parent, Rect at, ScrollBars scrol
 {
     const DWORD style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL
         | (scrollBars == ScrollBars::Vertical ? WS_VSCROLL : 0);
-    auto native = childWindow(parent, L"EDIT", u"", style, WS_EX_CLIENTEDGE, at);
+    // A box without scroll bars has the thinnest frame, for the most room.
+    auto native = scrollBars == ScrollBars::Vertical ? childWindow(parent, L"EDIT", u"", style, WS_EX_CLIENTEDGE, at)
+                                                     : childWindow(parent, L"EDIT", u"", style | WS_BORDER, 0, at);
     native->textColour = RGB(0, 0, 0);
     native->background = RGB(255, 255, 255);
     native->state = std::make_unique<PendingText>();
     // No limit but the system's on what the box holds.
     SendMessageW(native->hwnd, EM_SETLIMITTEXT, 0, 0);
+    if (scrollBars == ScrollBars::None) {
+        // Without scroll bars the lines fill the box to its frame; where the
+        // font is wider than the named one, a line wraps rather than being
+        // cut off.
+        SendMessageW(native->hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+    }
     SetWindowSubclass(native->hwnd, memoProcedure, 0, 0);
     return native;
 }
