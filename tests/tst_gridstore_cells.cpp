@@ -2,12 +2,14 @@
 // view of their changes.
 
 #include "GridStore.h"
+#include "RowName.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,36 +38,22 @@ std::string rowText(const GridStore &grid, int row)
 
 } // namespace
 
-class tst_GridStoreCells : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void sparseCells();
-    void removeRowMovesRowsUp();
-    void removeRowTellsOfRowsMovedUp_data();
-    void removeRowTellsOfRowsMovedUp();
-    void batchedNotifications();
-    void adoptedRows();
-    void cellFromItsOwnStore();
-};
-
-void tst_GridStoreCells::sparseCells()
+TEST(GridStoreCells, sparseCells)
 {
     GridStore grid;
-    QCOMPARE(grid.RowCount(), 7);
-    QCOMPARE(grid.cell(2, 1000), std::string());
+    EXPECT_EQ(grid.RowCount(), 7);
+    EXPECT_EQ(grid.cell(2, 1000), std::string());
     grid.setCell(3, 1000, "far below");
-    QCOMPARE(grid.cell(3, 1000), std::string("far below"));
-    QCOMPARE(grid.RowCount(), 7);
+    EXPECT_EQ(grid.cell(3, 1000), std::string("far below"));
+    EXPECT_EQ(grid.RowCount(), 7);
     grid.setRowCount(2000);
     grid.setRowCount(8);
-    QCOMPARE(grid.cell(3, 1000), std::string("far below"));
-    QCOMPARE(grid.cell(4, 1), std::string());
-    QCOMPARE(grid.cell(0, -1), std::string());
+    EXPECT_EQ(grid.cell(3, 1000), std::string("far below"));
+    EXPECT_EQ(grid.cell(4, 1), std::string());
+    EXPECT_EQ(grid.cell(0, -1), std::string());
 }
 
-void tst_GridStoreCells::removeRowMovesRowsUp()
+TEST(GridStoreCells, removeRowMovesRowsUp)
 {
     GridStore grid;
     for (int row = 1; row <= 3; ++row) {
@@ -74,29 +62,42 @@ void tst_GridStoreCells::removeRowMovesRowsUp()
         }
     }
     grid.removeRow(2);
-    QCOMPARE(grid.cell(0, 1), std::string("0:1"));
-    QCOMPARE(grid.cell(3, 2), std::string("3:3"));
-    QCOMPARE(grid.cell(0, 3), std::string());
+    EXPECT_EQ(grid.cell(0, 1), std::string("0:1"));
+    EXPECT_EQ(grid.cell(3, 2), std::string("3:3"));
+    EXPECT_EQ(grid.cell(0, 3), std::string());
     grid.removeRow(50); // beyond every written row: nothing to move
-    QCOMPARE(grid.cell(3, 2), std::string("3:3"));
+    EXPECT_EQ(grid.cell(3, 2), std::string("3:3"));
 }
 
-void tst_GridStoreCells::removeRowTellsOfRowsMovedUp_data()
+namespace {
+
+struct Removal
 {
-    QTest::addColumn<int>("records");
-    QTest::addColumn<int>("removed");
-    QTest::newRow("first of six") << 6 << 1;
-    QTest::newRow("middle of six") << 6 << 3;
-    QTest::newRow("last of six") << 6 << 6;
-    QTest::newRow("first of ten") << 10 << 1;
-}
+    const char *name;
+    int records;
+    int removed;
+    friend void PrintTo(const Removal &row, std::ostream *out) { *out << row.name; }
+};
+
+const Removal removals[] = {
+    {"first of six", 6, 1},
+    {"middle of six", 6, 3},
+    {"last of six", 6, 6},
+    {"first of ten", 10, 1},
+};
+
+class GridStoreRemoval : public testing::TestWithParam<Removal>
+{
+};
+
+} // namespace
 
 // Every row under the removed one now shows its successor's cells, and the
 // view repaints only rows it is told of.
-void tst_GridStoreCells::removeRowTellsOfRowsMovedUp()
+TEST_P(GridStoreRemoval, removeRowTellsOfRowsMovedUp)
 {
-    QFETCH(int, records);
-    QFETCH(int, removed);
+    const int records = GetParam().records;
+    const int removed = GetParam().removed;
     GridStore grid;
     grid.setRowCount(std::max(records + 1, GridStore::InitialRowCount));
     for (int row = 1; row <= records; ++row) {
@@ -106,14 +107,15 @@ void tst_GridStoreCells::removeRowTellsOfRowsMovedUp()
     grid.setObserver(&observer);
 
     grid.removeRow(removed);
-    QCOMPARE(rowText(grid, records), std::string("|||"));
-    QCOMPARE(observer.cells.size(), std::size_t(1));
+    EXPECT_EQ(rowText(grid, records), std::string("|||"));
+    ASSERT_EQ(observer.cells.size(), std::size_t(1));
     const auto [firstRow, lastRow] = observer.cells.front();
-    QVERIFY2(firstRow <= removed && lastRow >= records,
-             qPrintable(QStringLiteral("told of rows %1 to %2").arg(firstRow).arg(lastRow)));
+    EXPECT_TRUE(firstRow <= removed && lastRow >= records) << "told of rows " << firstRow << " to " << lastRow;
 }
 
-void tst_GridStoreCells::batchedNotifications()
+INSTANTIATE_TEST_SUITE_P(, GridStoreRemoval, testing::ValuesIn(removals), RowName());
+
+TEST(GridStoreCells, batchedNotifications)
 {
     GridStore grid;
     RecordingObserver observer;
@@ -125,14 +127,14 @@ void tst_GridStoreCells::batchedNotifications()
             grid.setRowCount(grid.RowCount() + 1);
         }
     }
-    QVERIFY(observer.rowCounts.empty());
+    EXPECT_TRUE(observer.rowCounts.empty());
     grid.endUpdate();
-    QCOMPARE(observer.rowCounts, (std::vector<std::pair<int, int>>{{7, 1001}}));
-    QCOMPARE(observer.cells, (std::vector<std::pair<int, int>>{{1, 1000}}));
-    QCOMPARE(observer.selections, 1);
+    EXPECT_EQ(observer.rowCounts, (std::vector<std::pair<int, int>>{{7, 1001}}));
+    EXPECT_EQ(observer.cells, (std::vector<std::pair<int, int>>{{1, 1000}}));
+    EXPECT_EQ(observer.selections, 1);
 
     grid.setCell(1, 5, "Friend"); // outside a batch: told at once
-    QCOMPARE(observer.cells.back(), (std::pair<int, int>{5, 5}));
+    EXPECT_EQ(observer.cells.back(), (std::pair<int, int>{5, 5}));
 }
 
 namespace {
@@ -160,7 +162,7 @@ std::pair<ByteBlock, std::vector<GridStore::Row>> loaded(const std::vector<std::
 
 // Rows taken over from a load read their cells from the loaded bytes; a
 // second load is copied, and edits and removals work on both alike.
-void tst_GridStoreCells::adoptedRows()
+TEST(GridStoreCells, adoptedRows)
 {
     GridStore grid;
     RecordingObserver observer;
@@ -171,37 +173,37 @@ void tst_GridStoreCells::adoptedRows()
         loaded({{"Bob", "1", "555", "met at the bank"}, {"Ann", "2", "none", ""}, {"Cy", "", "7", "x"}});
     rows[0][1] = rows[1][1] = friendName;
     grid.adoptRows(1, std::move(bytes), std::move(rows));
-    QCOMPARE(observer.cells.back(), (std::pair<int, int>{1, 3}));
-    QCOMPARE(rowText(grid, 0), std::string("Players Name|||"));
-    QCOMPARE(rowText(grid, 1), std::string("Bob|Friend|555|met at the bank"));
-    QCOMPARE(rowText(grid, 2), std::string("Ann|Friend|none|"));
-    QCOMPARE(rowText(grid, 3), std::string("Cy||7|x"));
+    EXPECT_EQ(observer.cells.back(), (std::pair<int, int>{1, 3}));
+    EXPECT_EQ(rowText(grid, 0), std::string("Players Name|||"));
+    EXPECT_EQ(rowText(grid, 1), std::string("Bob|Friend|555|met at the bank"));
+    EXPECT_EQ(rowText(grid, 2), std::string("Ann|Friend|none|"));
+    EXPECT_EQ(rowText(grid, 3), std::string("Cy||7|x"));
 
     grid.setCell(2, 2, "12345");
-    QCOMPARE(rowText(grid, 2), std::string("Ann|Friend|12345|"));
-    QCOMPARE(rowText(grid, 1), std::string("Bob|Friend|555|met at the bank"));
+    EXPECT_EQ(rowText(grid, 2), std::string("Ann|Friend|12345|"));
+    EXPECT_EQ(rowText(grid, 1), std::string("Bob|Friend|555|met at the bank"));
     grid.removeRow(1);
-    QCOMPARE(rowText(grid, 1), std::string("Ann|Friend|12345|"));
-    QCOMPARE(rowText(grid, 2), std::string("Cy||7|x"));
-    QCOMPARE(rowText(grid, 3), std::string("|||"));
+    EXPECT_EQ(rowText(grid, 1), std::string("Ann|Friend|12345|"));
+    EXPECT_EQ(rowText(grid, 2), std::string("Cy||7|x"));
+    EXPECT_EQ(rowText(grid, 3), std::string("|||"));
 
     // The bytes of a second load are not the store's: its cells are copied.
     auto [moreBytes, moreRows] = loaded({{"Dee", "3", "42", "later"}});
     grid.adoptRows(3, std::move(moreBytes), std::move(moreRows));
-    QCOMPARE(rowText(grid, 3), std::string("Dee|3|42|later"));
-    QCOMPARE(rowText(grid, 2), std::string("Cy||7|x"));
+    EXPECT_EQ(rowText(grid, 3), std::string("Dee|3|42|later"));
+    EXPECT_EQ(rowText(grid, 2), std::string("Cy||7|x"));
     // A new row written where a removed one was keeps nothing of it.
     grid.removeRow(3);
     grid.setCell(0, 9, "Eve");
-    QCOMPARE(rowText(grid, 9), std::string("Eve|||"));
+    EXPECT_EQ(rowText(grid, 9), std::string("Eve|||"));
 
     grid.clear();
-    QCOMPARE(rowText(grid, 1), std::string("|||"));
+    EXPECT_EQ(rowText(grid, 1), std::string("|||"));
 }
 
 // A cell written from a view of the store's own bytes, as the editor's
 // replace does when it keeps a cell.
-void tst_GridStoreCells::cellFromItsOwnStore()
+TEST(GridStoreCells, cellFromItsOwnStore)
 {
     // Two stores growing by turns, so that the written bytes move as they grow.
     GridStore grid, other;
@@ -211,9 +213,6 @@ void tst_GridStoreCells::cellFromItsOwnStore()
         grid.setCell(3, row, grid.cell(3, row - 1));
         other.setCell(3, row, other.cell(3, row - 1));
     }
-    QCOMPARE(grid.cell(3, 400), std::string(5000, 'd'));
-    QCOMPARE(other.cell(3, 400), std::string(5000, 'o'));
+    EXPECT_EQ(grid.cell(3, 400), std::string(5000, 'd'));
+    EXPECT_EQ(other.cell(3, 400), std::string(5000, 'o'));
 }
-
-QTEST_GUILESS_MAIN(tst_GridStoreCells)
-#include "tst_gridstore_cells.moc"

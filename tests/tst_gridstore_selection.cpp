@@ -2,28 +2,23 @@
 // count move them.
 
 #include "GridStore.h"
+#include "RowName.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 using Cell = GridStore::Cell;
-Q_DECLARE_METATYPE(GridStore::Cell)
 
-class tst_GridStoreSelection : public QObject
+// A failure shows cells as {column, row}.
+void PrintTo(const Cell &cell, std::ostream *out)
 {
-    Q_OBJECT
+    *out << '{' << cell.col << ", " << cell.row << '}';
+}
 
-private slots:
-    void rowCountMovesCurrentCellUp();
-    void rowCountCollapsesRange();
-    void keys_data();
-    void keys();
-    void mouse();
-};
-
-void tst_GridStoreSelection::rowCountMovesCurrentCellUp()
+TEST(GridStoreSelection, rowCountMovesCurrentCellUp)
 {
     GridStore grid;
     grid.setRowCount(9);
@@ -32,120 +27,116 @@ void tst_GridStoreSelection::rowCountMovesCurrentCellUp()
     grid.onSelectCell = [&](int col, int row) { handled.push_back({col, row}); };
 
     grid.setRowCount(8);
-    QCOMPARE(grid.current(), (Cell{2, 7}));
-    QCOMPARE(handled, (std::vector<Cell>{{2, 7}}));
+    EXPECT_EQ(grid.current(), (Cell{2, 7}));
+    EXPECT_EQ(handled, (std::vector<Cell>{{2, 7}}));
 
     // A current cell that still exists stays, and the handler does not run.
     grid.setRowCount(9);
-    QCOMPARE(grid.current(), (Cell{2, 7}));
-    QCOMPARE(handled.size(), std::size_t(1));
+    EXPECT_EQ(grid.current(), (Cell{2, 7}));
+    EXPECT_EQ(handled.size(), std::size_t(1));
 }
 
-void tst_GridStoreSelection::rowCountCollapsesRange()
+TEST(GridStoreSelection, rowCountCollapsesRange)
 {
     GridStore grid;
     grid.setRowCount(10);
     grid.moveCurrent({1, 2}, false);
     grid.moveCurrent({3, 5}, true);
-    QCOMPARE(grid.selection(), (GridStore::Rect{1, 2, 3, 5}));
+    EXPECT_EQ(grid.selection(), (GridStore::Rect{1, 2, 3, 5}));
     grid.setRowCount(11);
-    QCOMPARE(grid.selection(), (GridStore::Rect{3, 5, 3, 5}));
-    QCOMPARE(grid.anchor(), (Cell{3, 5}));
+    EXPECT_EQ(grid.selection(), (GridStore::Rect{3, 5, 3, 5}));
+    EXPECT_EQ(grid.anchor(), (Cell{3, 5}));
 }
 
-void tst_GridStoreSelection::keys_data()
+namespace {
+
+struct KeyPress
 {
-    QTest::addColumn<Cell>("start");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("shift");
-    QTest::addColumn<bool>("ctrl");
-    QTest::addColumn<Cell>("current");
-    QTest::addColumn<Cell>("anchor");
-    QTest::addColumn<bool>("handled");
+    const char *name;
+    Cell start;
+    GridStore::Key key;
+    bool shift;
+    bool ctrl;
+    Cell current;
+    Cell anchor;
+    bool handled;
+    friend void PrintTo(const KeyPress &row, std::ostream *out) { *out << row.name; }
+};
 
-    using K = GridStore::Key;
-    // A grid of 20 rows, rows 4 to 8 visible under the header.
-    QTest::newRow("down") << Cell{1, 2} << int(K::Down) << false << false << Cell{1, 3} << Cell{1, 3} << true;
-    QTest::newRow("shift+down keeps anchor")
-        << Cell{1, 2} << int(K::Down) << true << false << Cell{1, 3} << Cell{1, 2} << true;
-    QTest::newRow("up stops at row 1") << Cell{0, 1} << int(K::Up) << false << false << Cell{0, 1} << Cell{0, 1}
-                                       << false;
-    QTest::newRow("left stops at column 0")
-        << Cell{0, 3} << int(K::Left) << false << false << Cell{0, 3} << Cell{0, 3} << false;
-    QTest::newRow("right") << Cell{2, 3} << int(K::Right) << false << false << Cell{3, 3} << Cell{3, 3} << true;
-    QTest::newRow("down stops at last row")
-        << Cell{0, 19} << int(K::Down) << false << false << Cell{0, 19} << Cell{0, 19} << false;
-    QTest::newRow("page down") << Cell{0, 4} << int(K::PageDown) << false << false << Cell{0, 9} << Cell{0, 9} << true;
-    QTest::newRow("page down clamps") << Cell{0, 17} << int(K::PageDown) << false << false << Cell{0, 19} << Cell{0, 19}
-                                      << true;
-    QTest::newRow("page up clamps") << Cell{0, 3} << int(K::PageUp) << false << false << Cell{0, 1} << Cell{0, 1}
-                                    << true;
-    QTest::newRow("ctrl+page up: top visible row")
-        << Cell{2, 7} << int(K::PageUp) << false << true << Cell{2, 4} << Cell{2, 4} << true;
-    QTest::newRow("ctrl+page down: last visible row")
-        << Cell{2, 5} << int(K::PageDown) << false << true << Cell{2, 8} << Cell{2, 8} << true;
-    QTest::newRow("home") << Cell{3, 6} << int(K::Home) << false << false << Cell{0, 6} << Cell{0, 6} << true;
-    QTest::newRow("end") << Cell{0, 6} << int(K::End) << false << false << Cell{3, 6} << Cell{3, 6} << true;
-    QTest::newRow("ctrl+home") << Cell{3, 6} << int(K::Home) << false << true << Cell{0, 1} << Cell{0, 1} << true;
-    QTest::newRow("ctrl+end") << Cell{0, 6} << int(K::End) << false << true << Cell{3, 19} << Cell{3, 19} << true;
-    QTest::newRow("shift+ctrl+end") << Cell{0, 6} << int(K::End) << true << true << Cell{3, 19} << Cell{0, 6} << true;
-}
+using K = GridStore::Key;
+// A grid of 20 rows, rows 4 to 8 visible under the header.
+const KeyPress keyPresses[] = {
+    {"down", {1, 2}, K::Down, false, false, {1, 3}, {1, 3}, true},
+    {"shift+down keeps anchor", {1, 2}, K::Down, true, false, {1, 3}, {1, 2}, true},
+    {"up stops at row 1", {0, 1}, K::Up, false, false, {0, 1}, {0, 1}, false},
+    {"left stops at column 0", {0, 3}, K::Left, false, false, {0, 3}, {0, 3}, false},
+    {"right", {2, 3}, K::Right, false, false, {3, 3}, {3, 3}, true},
+    {"down stops at last row", {0, 19}, K::Down, false, false, {0, 19}, {0, 19}, false},
+    {"page down", {0, 4}, K::PageDown, false, false, {0, 9}, {0, 9}, true},
+    {"page down clamps", {0, 17}, K::PageDown, false, false, {0, 19}, {0, 19}, true},
+    {"page up clamps", {0, 3}, K::PageUp, false, false, {0, 1}, {0, 1}, true},
+    {"ctrl+page up: top visible row", {2, 7}, K::PageUp, false, true, {2, 4}, {2, 4}, true},
+    {"ctrl+page down: last visible row", {2, 5}, K::PageDown, false, true, {2, 8}, {2, 8}, true},
+    {"home", {3, 6}, K::Home, false, false, {0, 6}, {0, 6}, true},
+    {"end", {0, 6}, K::End, false, false, {3, 6}, {3, 6}, true},
+    {"ctrl+home", {3, 6}, K::Home, false, true, {0, 1}, {0, 1}, true},
+    {"ctrl+end", {0, 6}, K::End, false, true, {3, 19}, {3, 19}, true},
+    {"shift+ctrl+end", {0, 6}, K::End, true, true, {3, 19}, {0, 6}, true},
+};
 
-void tst_GridStoreSelection::keys()
+class GridStoreKey : public testing::TestWithParam<KeyPress>
 {
-    QFETCH(Cell, start);
-    QFETCH(int, key);
-    QFETCH(bool, shift);
-    QFETCH(bool, ctrl);
-    QFETCH(Cell, current);
-    QFETCH(Cell, anchor);
-    QFETCH(bool, handled);
+};
 
+} // namespace
+
+TEST_P(GridStoreKey, keys)
+{
+    const KeyPress &press = GetParam();
     GridStore grid;
     grid.setRowCount(20);
-    grid.moveCurrent(start, false);
+    grid.moveCurrent(press.start, false);
     std::vector<Cell> calls;
     grid.onSelectCell = [&](int col, int row) {
-        QCOMPARE(grid.current(), start); // the handler runs before the move
+        EXPECT_EQ(grid.current(), press.start); // the handler runs before the move
         calls.push_back({col, row});
     };
-    grid.key(GridStore::Key(key), shift, ctrl, GridStore::Viewport{4, 5});
-    QCOMPARE(grid.current(), current);
-    QCOMPARE(grid.anchor(), anchor);
-    QCOMPARE(calls, handled ? std::vector<Cell>{current} : std::vector<Cell>{});
+    grid.key(press.key, press.shift, press.ctrl, GridStore::Viewport{4, 5});
+    EXPECT_EQ(grid.current(), press.current);
+    EXPECT_EQ(grid.anchor(), press.anchor);
+    EXPECT_EQ(calls, press.handled ? std::vector<Cell>{press.current} : std::vector<Cell>{});
 }
 
-void tst_GridStoreSelection::mouse()
+INSTANTIATE_TEST_SUITE_P(, GridStoreKey, testing::ValuesIn(keyPresses), RowName());
+
+TEST(GridStoreSelection, mouse)
 {
     GridStore grid;
     int calls = 0;
     grid.onSelectCell = [&](int, int) { ++calls; };
 
     grid.click({2, 3}, false);
-    QCOMPARE(grid.current(), (Cell{2, 3}));
-    QCOMPARE(grid.anchor(), (Cell{2, 3}));
-    QCOMPARE(calls, 1);
+    EXPECT_EQ(grid.current(), (Cell{2, 3}));
+    EXPECT_EQ(grid.anchor(), (Cell{2, 3}));
+    EXPECT_EQ(calls, 1);
 
     grid.click({0, 5}, true); // shift: only the anchor
-    QCOMPARE(grid.current(), (Cell{2, 3}));
-    QCOMPARE(grid.selection(), (GridStore::Rect{0, 3, 2, 5}));
-    QCOMPARE(calls, 1);
+    EXPECT_EQ(grid.current(), (Cell{2, 3}));
+    EXPECT_EQ(grid.selection(), (GridStore::Rect{0, 3, 2, 5}));
+    EXPECT_EQ(calls, 1);
 
     grid.drag({3, 40}); // dragging past the last row stops there
-    QCOMPARE(grid.anchor(), (Cell{3, 6}));
+    EXPECT_EQ(grid.anchor(), (Cell{3, 6}));
     grid.drag({1, 0}); // and above the first record at row 1
-    QCOMPARE(grid.anchor(), (Cell{1, 1}));
-    QCOMPARE(calls, 1);
+    EXPECT_EQ(grid.anchor(), (Cell{1, 1}));
+    EXPECT_EQ(calls, 1);
 
     grid.click({1, 0}, false); // the header row moves nothing
     grid.click({1, 7}, false); // nor a row past the grid
-    QCOMPARE(grid.current(), (Cell{2, 3}));
-    QCOMPARE(calls, 1);
+    EXPECT_EQ(grid.current(), (Cell{2, 3}));
+    EXPECT_EQ(calls, 1);
 
     grid.click({2, 3}, false); // the current cell again: the range collapses, the handler runs
-    QCOMPARE(grid.anchor(), (Cell{2, 3}));
-    QCOMPARE(calls, 2);
+    EXPECT_EQ(grid.anchor(), (Cell{2, 3}));
+    EXPECT_EQ(calls, 2);
 }
-
-QTEST_GUILESS_MAIN(tst_GridStoreSelection)
-#include "tst_gridstore_selection.moc"

@@ -11,8 +11,8 @@
 // The system destroys a form's children with it.
 struct Control::Native
 {
-    HWND hwnd = nullptr;   // the control; a form's window
-    HMENU menu = nullptr;  // a Menu's menu
+    HWND hwnd = nullptr;  // the control; a form's window
+    HMENU menu = nullptr; // a Menu's menu
 };
 
 struct MenuItem::Native
