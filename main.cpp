@@ -23,7 +23,9 @@ int main(int argc, char **argv)
 
     // One window per roster: a second start on it brings the first forward
     // and ends without touching the file.
-    const std::string directory = std::filesystem::current_path().string();
+    // UTF-8 on every system: string() would be the ANSI code page on Windows.
+    const std::u8string current = std::filesystem::current_path().u8string();
+    const std::string directory(current.begin(), current.end());
     RosterClaim claim;
     if (!claim.claim(directory)) {
         if (!claim.askHolder()) {

@@ -5,7 +5,6 @@
 #include "Roster.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 
 LoadDamage Damage;
@@ -46,7 +45,7 @@ void LoadDataFile()
     if (bytes.size() > GridStore::MaxCellSize) {
         // More than the grid's cells can address: kept whole, shown empty.
         DataFile.close();
-        throw EInOutError(EOVERFLOW);
+        throw EInOutError(FileTooLargeError);
     }
     std::string_view header;
     const bool headerEnded = DataFile.readUntil('\n', header);

@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
-// Bytes appended one after the other, in memory that grows without copying:
-// the system moves the pages to a larger mapping instead. Appending may move
-// the bytes, so a pointer into them holds only until the next append.
+// Bytes appended one after the other, in memory that doubles as it grows:
+// on POSIX without copying, the system moving the pages to a larger mapping;
+// on Windows by a copy. Appending may move the bytes, so a pointer into them
+// holds only until the next append.
 class GrowingBytes
 {
 public:

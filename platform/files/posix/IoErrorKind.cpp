@@ -28,3 +28,5 @@ IoErrorKind ioErrorKind(int errorCode)
         return IoErrorKind::Other;
     }
 }
+
+const int FileTooLargeError = EOVERFLOW;

@@ -104,7 +104,7 @@ RosterLock::~RosterLock()
 {
     if (m_listener >= 0) {
         // Removed while the lock is still held: no later start has bound it yet.
-        ::unlink(m_socketPath.c_str());
+        ::unlink(m_holderName.c_str());
         ::close(int(m_listener));
     }
     if (m_lock >= 0) {
@@ -119,7 +119,7 @@ bool RosterLock::claim(const std::string &directory)
         return true;
     }
     const std::string name = place + "/" + nameOf(canonicalPath(directory));
-    m_socketPath = name + ".socket";
+    m_holderName = name + ".socket";
     const int lock = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock < 0) {
         return true;
@@ -140,8 +140,8 @@ bool RosterLock::claim(const std::string &directory)
     sockaddr_un where;
     socklen_t length;
     // A socket file left by a killed window is this claim's to replace.
-    ::unlink(m_socketPath.c_str());
-    const int listener = localSocket(m_socketPath, where, length);
+    ::unlink(m_holderName.c_str());
+    const int listener = localSocket(m_holderName, where, length);
     if (listener >= 0
         && (::bind(listener, reinterpret_cast<sockaddr *>(&where), length) != 0 || ::listen(listener, 4) != 0)) {
         ::close(listener);
@@ -169,7 +169,7 @@ bool RosterLock::askHolder()
 {
     sockaddr_un where;
     socklen_t length;
-    const int fd = localSocket(m_socketPath, where, length);
+    const int fd = localSocket(m_holderName, where, length);
     if (fd < 0) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "OpenFile.h"
 #include "SystemCalls.h"
+#include "TemporaryName.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -47,23 +47,6 @@ mode_t newFilePermissions()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// Temporary names are the target's with this and six letters or digits.
-constexpr std::string_view TempMark = ".~";
-constexpr std::size_t TempLetters = 6;
-constexpr std::string_view TempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-// A name beside `target` for linking in the new content; taken names are
-// met by a retry with another.
-std::string freshTempName(const std::string &target)
-{
-    std::random_device random;
-    std::string name = target + std::string(TempMark);
-    for (std::size_t i = 0; i < TempLetters; ++i) {
-        name += TempAlphabet[random() % TempAlphabet.size()];
-    }
-    return name;
 }
 
 // Gives the unnamed file `fd` the name `name`: through /proc where it is
@@ -141,10 +124,14 @@ void TextFile::rewrite()
     });
     if (!refused && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
         // A file system without unnamed files: a named one, removed on failure.
-        m_tempName = m_target + std::string(TempMark) + std::string(TempLetters, 'X');
-        error = checked(Op::Open, [&] { return fd = ::mkostemp(m_tempName.data(), O_CLOEXEC); });
-        if (error) {
-            m_tempName.clear();
+        std::string name;
+        do {
+            name = freshTemporaryName(m_target);
+            error = checked(Op::Open,
+                            [&] { return fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+        } while (error == EEXIST);
+        if (!error) {
+            m_tempName = std::move(name);
         }
     }
     if (!refused && (error == EACCES || error == EPERM) && exists && S_ISREG(info.st_mode)
@@ -206,7 +193,7 @@ void TextFile::close()
     }
     // rename() cannot take an unnamed file: it gets a free temporary name first.
     while (m_tempName.empty()) {
-        std::string name = freshTempName(m_target);
+        std::string name = freshTemporaryName(m_target);
         const int error = checked(Op::Link, [&] { return linkUnnamed(file.fd, name); });
         if (error == 0) {
             m_tempName = std::move(name);
@@ -230,16 +217,13 @@ void removeTemporaryFiles(const std::string &name)
 {
     const std::string target = replacedFile(name);
     const std::string directory = directoryOf(target);
-    const std::string prefix = target.substr(target.rfind('/') + 1) + std::string(TempMark);
+    const std::string targetName = target.substr(target.rfind('/') + 1);
     DIR *entries = ::opendir(directory.c_str());
     if (!entries) {
         return;
     }
     while (const dirent *entry = ::readdir(entries)) {
-        const std::string_view found(entry->d_name);
-        // Only the save's own names: an editor's "Pelloran.dat.~10000~" is the user's.
-        if (found.size() == prefix.size() + TempLetters && found.substr(0, prefix.size()) == prefix
-            && found.find_first_not_of(TempAlphabet, prefix.size()) == std::string_view::npos) {
+        if (isTemporaryName(entry->d_name, targetName)) {
             ::unlinkat(::dirfd(entries), entry->d_name, 0);
         }
     }

@@ -1,0 +1,248 @@
+#include "GridWindow.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+// A double click's second press comes as a message of its own, which moves
+// nothing.
+ATOM registerGridClass(WNDPROC windowProc)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = L"KorvendelRosterGrid";
+    const ATOM atom = RegisterClassExW(&windowClass);
+    if (!atom) {
+        throw std::system_error(int(GetLastError()), std::system_category(), "RegisterClassExW");
+    }
+    return atom;
+}
+
+} // namespace
+
+GridWindow::GridWindow(HWND hwnd)
+    : m_hwnd(hwnd)
+{
+    m_store.setObserver(this);
+}
+
+GridWindow::~GridWindow()
+{
+    m_store.setObserver(nullptr);
+}
+
+HWND GridWindow::create(HWND parent, Rect at)
+{
+    static const ATOM gridClass = registerGridClass(windowProc);
+    // The client edge's place is the sunken edge's, which the grid paints.
+    HWND hwnd =
+        CreateWindowExW(WS_EX_CLIENTEDGE, MAKEINTATOM(gridClass), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL,
+                        at.left, at.top, at.width, at.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) {
+        throw std::system_error(int(GetLastError()), std::system_category(), "CreateWindowExW");
+    }
+    return hwnd;
+}
+
+GridWindow *GridWindow::of(HWND hwnd)
+{
+    return reinterpret_cast<GridWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK GridWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new GridWindow(hwnd)));
+    }
+    GridWindow *grid = of(hwnd);
+    if (!grid) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        delete grid;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return grid->handle(message, wParam, lParam);
+}
+
+LRESULT GridWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const POINT pos{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    switch (message) {
+    case WM_SIZE:
+        updateScrollRange();
+        repaint();
+        return 0;
+    case WM_ERASEBKGND:
+        // Every pixel is painted from the back buffer.
+        return 1;
+    case WM_NCPAINT:
+        // The scroll bar first, then the edge over the system's.
+        DefWindowProcW(m_hwnd, message, wParam, lParam);
+        paintEdge();
+        return 0;
+    case WM_PAINT:
+        paintWindow();
+        return 0;
+    case WM_PRINTCLIENT:
+        paint(HDC(wParam));
+        return 0;
+    case WM_VSCROLL:
+        scrollBarMoved(LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam), GET_KEYSTATE_WPARAM(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        mousePress(pos, wParam & MK_SHIFT);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+        // Any press takes the focus; the second press of a double click
+        // moves nothing.
+        SetFocus(m_hwnd);
+        return 0;
+    case WM_MOUSEMOVE:
+        mouseMove(pos, wParam);
+        return 0;
+    case WM_LBUTTONUP:
+        mouseRelease();
+        return 0;
+    case WM_CAPTURECHANGED:
+        m_dragging = false;
+        stopDragScroll();
+        return 0;
+    case WM_TIMER:
+        dragScrollStep();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (contextMenu(lParam)) {
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (keyPress(wParam)) {
+            return 0;
+        }
+        break;
+    case WM_GETDLGCODE:
+        // Arrows and characters stay here; Tab moves on to the next control.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        repaint();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+SIZE GridWindow::clientSize() const
+{
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    return SIZE{client.right, client.bottom};
+}
+
+void GridWindow::repaint() const
+{
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+int GridWindow::lastShownRow() const
+{
+    // Counts a row cut off at the bottom, which is painted too.
+    const int rowsArea = int(clientSize().cy) - RowPitch;
+    const int rows = std::max((rowsArea + RowPitch - 1) / RowPitch, 1);
+    return std::min(topRow() + rows - 1, m_store.RowCount() - 1);
+}
+
+int GridWindow::columnX(int col) const
+{
+    int x = 0;
+    for (int c = std::min(col, m_leftCol); c < std::max(col, m_leftCol); ++c) {
+        x += ColWidths[std::size_t(c)] + LineWidth;
+    }
+    return col < m_leftCol ? -x : x;
+}
+
+GridStore::Cell GridWindow::cellAt(POINT pos) const
+{
+    GridStore::Cell at{-1, -1};
+    const SIZE size = clientSize();
+    if (pos.x < 0 || pos.y < 0 || pos.x >= size.cx || pos.y >= size.cy) {
+        return at;
+    }
+    int x = 0;
+    for (int c = m_leftCol; c < GridStore::ColCount; ++c) {
+        x += ColWidths[std::size_t(c)] + LineWidth;
+        if (pos.x < x) {
+            at.col = c;
+            break;
+        }
+    }
+    if (pos.y < RowPitch) {
+        at.row = 0;
+    } else {
+        const int row = topRow() + int(pos.y - RowPitch) / RowPitch;
+        if (row < m_store.RowCount()) {
+            at.row = row;
+        }
+    }
+    return at;
+}
+
+RECT GridWindow::cellRect(GridStore::Cell cell) const
+{
+    if (cell.col < m_leftCol || cell.col >= GridStore::ColCount || cell.row < 0
+        || (cell.row > 0 && cell.row < topRow())) {
+        return RECT{};
+    }
+    const int x = columnX(cell.col);
+    const int y = cell.row == 0 ? 0 : RowPitch + (cell.row - topRow()) * RowPitch;
+    return RECT{x, y, x + ColWidths[std::size_t(cell.col)], y + RowHeight};
+}
+
+GridStore::Cell GridWindow::dragCellAt(POINT pos) const
+{
+    // Past the edges the anchor stays on the nearest cell in view.
+    const SIZE size = clientSize();
+    const int cellsRight = columnX(GridStore::ColCount) - LineWidth;
+    const int cellsBottom = RowPitch + (m_store.RowCount() - topRow()) * RowPitch - LineWidth;
+    const int right = std::min(int(size.cx), cellsRight) - 1;
+    const int bottom = std::min(int(size.cy), cellsBottom) - 1;
+    const POINT clamped{std::clamp(int(pos.x), 0, std::max(right, 0)),
+                        std::clamp(int(pos.y), RowPitch, std::max(bottom, RowPitch))};
+    GridStore::Cell at = cellAt(clamped);
+    at.col = std::max(at.col, m_leftCol);
+    at.row = std::max(at.row, topRow());
+    return at;
+}
+
+void GridWindow::rowCountChanged(int, int)
+{
+    updateScrollRange();
+    repaint();
+}
+
+void GridWindow::cellsChanged(int firstRow, int lastRow)
+{
+    const bool headerShown = firstRow <= 0;
+    if (headerShown || (lastRow >= topRow() && firstRow <= lastShownRow())) {
+        repaint();
+    }
+}
+
+void GridWindow::selectionChanged()
+{
+    repaint();
+}
