@@ -2,7 +2,8 @@
 # Takes the README's picture of the main window: starts Korvendel on a
 # virtual X screen with a window manager, in a scratch directory holding a
 # small roster, and saves the window with its title bar as
-# docs/screenshot.png.
+# docs/screenshot.png; the Windows program (a build-windows/ directory of
+# tools/windows.sh) runs under Wine, as docs/screenshot-windows.png.
 #
 # Usage: tools/screenshot.sh [build-dir]   (default: build; built when the
 # program is missing)
@@ -16,13 +17,25 @@ korvendel_install $korvendel_packages xvfb openbox imagemagick xdotool x11-utils
 
 build_dir=${1:-build}
 case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
-if [ ! -x "$build_dir/korvendel" ]; then
-    korvendel_build "$build_dir" -DBUILD_TESTING=OFF
+if [ -f "$build_dir/korvendel.exe" ]; then
+    picture=docs/screenshot-windows.png
+    # A prefix of the build's own, never the user's ~/.wine.
+    export WINEPREFIX="$build_dir/wineprefix" WINEDEBUG=-all
+    start() { wine "$build_dir/korvendel.exe"; }
+else
+    picture=docs/screenshot.png
+    if [ ! -x "$build_dir/korvendel" ]; then
+        korvendel_build "$build_dir" -DBUILD_TESTING=OFF
+    fi
+    start() { QT_QPA_PLATFORM=xcb exec "$build_dir/korvendel"; }
 fi
 
 work=$(mktemp -d)
 pids=""
 cleanup() {
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k 2>/dev/null || true
+    fi
     for pid in $pids; do
         kill "$pid" 2>/dev/null || true
     done
@@ -55,14 +68,14 @@ sleep 1
 # 3 NPC, 4 Origin People, 5 P-Killer; 0xFF ends a description.
 mkdir "$work/run"
 printf 'Korvendel 1.0 data file.\r\n%b\377\r\n%b\377\r\n%b\377\r\n%b\377\r\n%b\377\r\n' \
-    'Thalric Vane,2,48213377,Guild master of the Silver Oak.\r\nMeets at the Trinsic moongate on Fridays.' \
-    'Morwen Grey,1,27719045,Sells reagents by the bank in Britain.' \
-    'Dread Kael,5,none,Red. Camps the Yew crossroads at night.' \
-    'Old Fenwick,3,none,Healer at the Vesper shrine.' \
+    'Thalric Vane,2,48213377,Guild master of the Silver Oak.\r\nMeets at the Harrowmere gate on Fridays.' \
+    'Morwen Grey,1,27719045,Sells reagents by the bank in Eastmarch.' \
+    'Dread Kael,5,none,Red. Camps the Oldwood crossroads at night.' \
+    'Old Fenwick,3,none,Healer at the Saltmere shrine.' \
     'Brannoc,0,55302118,Stole a horse from the guild stables.' \
     >"$work/run/Pelloran.dat"
 
-(cd "$work/run" && QT_QPA_PLATFORM=xcb exec "$build_dir/korvendel") >"$work/korvendel.log" 2>&1 &
+(cd "$work/run" && start) >"$work/korvendel.log" 2>&1 &
 pids="$! $pids"
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvendel$' | head -n 1) || true
 if [ -z "$window" ]; then
@@ -87,5 +100,5 @@ top=${rest%%,*}; bottom=${rest#*,}
 crop="$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
 
 mkdir -p docs
-import -window root -crop "$crop" +repage -strip docs/screenshot.png
-echo "docs/screenshot.png: the main window ($crop of the screen)"
+import -window root -crop "$crop" +repage -strip "$picture"
+echo "$picture: the main window ($crop of the screen)"

@@ -62,6 +62,7 @@ for arch in $arches; do
     if [ "$run_tests" = yes ]; then
         export WINEPREFIX="$top/$build_dir/wineprefix" WINEARCH=$wine_arch WINEDEBUG=-all
         echo "Wine ($wine_arch) for the $arch tests in $WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
         wineserver -p
         wineboot -i >/dev/null 2>&1
         (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)")

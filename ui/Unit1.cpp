@@ -69,7 +69,7 @@ TForm1::TForm1()
 
     Roster.PlayerGrid = &PlayerGrid.store();
     Roster.setDescription = [this](std::string_view text) { Description.setText(descriptionText(text)); };
-    PlayerGrid.store().onSelectCell = [this](int col, int row) { PlayerGridSelectCell(col, row); };
+    PlayerGrid.store().onSelectCell = guarded(this, &TForm1::PlayerGridSelectCell);
 }
 
 void TForm1::FormCreate()

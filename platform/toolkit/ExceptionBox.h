@@ -15,12 +15,12 @@ void showException(const std::exception &error);
 
 // A handler that shows what it throws in the exception box: an exception
 // must never cross the event loop.
-template<typename Form>
-auto guarded(Form *form, void (Form::*handler)())
+template<typename Form, typename... Args>
+auto guarded(Form *form, void (Form::*handler)(Args...))
 {
-    return [form, handler] {
+    return [form, handler](Args... args) {
         try {
-            (form->*handler)();
+            (form->*handler)(args...);
         } catch (const std::exception &error) {
             showException(error);
         }

@@ -114,9 +114,12 @@ LRESULT GridWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         mouseMove(pos, wParam);
         return 0;
     case WM_LBUTTONUP:
-        mouseRelease();
+        if (GetCapture() == m_hwnd) {
+            ReleaseCapture();
+        }
         return 0;
     case WM_CAPTURECHANGED:
+        // The drag ends with the release, or when another window takes the mouse.
         m_dragging = false;
         stopDragScroll();
         return 0;

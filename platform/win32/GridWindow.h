@@ -73,7 +73,6 @@ private:
     // Input, in GridWindowInput.cpp; false leaves the message to the system.
     void mousePress(POINT pos, bool shift);
     void mouseMove(POINT pos, WPARAM buttons);
-    void mouseRelease();
     bool keyPress(WPARAM key);
     bool contextMenu(LPARAM screenPos);
 

@@ -37,15 +37,6 @@ void GridWindow::mouseMove(POINT pos, WPARAM buttons)
     updateDragScroll();
 }
 
-void GridWindow::mouseRelease()
-{
-    m_dragging = false;
-    stopDragScroll();
-    if (GetCapture() == m_hwnd) {
-        ReleaseCapture();
-    }
-}
-
 bool GridWindow::contextMenu(LPARAM screenPos)
 {
     if (!onContextMenu) {

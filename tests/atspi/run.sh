@@ -71,7 +71,7 @@ mkdir "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 printf 'Korvendel 1.0 data file.\r\n%b\377\r\n%b\377\r\n' \
     'Thalric Vane,2,48213377,Guild master of the Silver Oak.' \
-    'Morwen Grey,1,27719045,Sells reagents by the bank in Britain.' >"$work/run/Pelloran.dat"
+    'Morwen Grey,1,27719045,Sells reagents by the bank in Eastmarch.' >"$work/run/Pelloran.dat"
 
 XDG_RUNTIME_DIR=$work/runtime timeout 120 dbus-run-session -- sh "$0" --in-session "$korvendel" "$work" "$walk" ||
     fail "the screen reader's view is not as a user would find it (see above)"
