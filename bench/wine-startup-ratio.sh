@@ -20,9 +20,9 @@
 # here with "wine EXE" as the program: a generated roster of N records as
 # Pelloran.dat in a fresh directory, a private Xvfb with openbox, wait until
 # the window titled "Korvendel" is viewable, drawn and active, Alt+F4, wait
-# for the end. The empty window runs in an empty directory. No peak memory:
-# GNU time sees only Wine's launcher, which starts the program as a process
-# of its own outside time's children. The figure is the
+# for the end. The empty window runs in an empty directory. Each runs under
+# bench/subreaper.c, so that GNU time's peak memory is the program's, not only
+# that of Wine's launcher, which starts the program as a process of its own. The figure is the
 # median of the per-pair ratios. After a look-up run the file must hold all N
 # records (byte-identical or not is shown); after an edit run it must have
 # been rewritten with N-1. The prefix (DIR/wine-bench) has a server of its
@@ -113,8 +113,9 @@ wineserver -k 2>/dev/null
 wineserver -p || { echo "wine-startup-ratio: wineserver did not start"; exit 2; }
 
 # run_once starts one path: each program behind a two-line starter.
-printf '#!/bin/sh\nexec wine "%s"\n' "$prog" >"$work/program"
-printf '#!/bin/sh\nexec wine "%s"\n' "$build/korvendel-emptywindow.exe" >"$work/empty"
+cc -O2 -o "$work/subreaper" "$root/bench/subreaper.c" || { echo "wine-startup-ratio: cannot build subreaper"; exit 2; }
+printf '#!/bin/sh\nexec "%s" wine "%s"\n' "$work/subreaper" "$prog" >"$work/program"
+printf '#!/bin/sh\nexec "%s" wine "%s"\n' "$work/subreaper" "$build/korvendel-emptywindow.exe" >"$work/empty"
 chmod +x "$work/program" "$work/empty"
 
 median() { sort -g | awk '{a[NR]=$1} END{ if (NR==0) {print "nan"; exit} if (NR%2) print a[(NR+1)/2]; else printf "%.4f\n", (a[NR/2]+a[NR/2+1])/2 }'; }
@@ -152,17 +153,17 @@ h = d.index(b"\r\n") + 2
 r = d.index(b"\xff\r\n", h) + 3 if d.count(b"\xff\r\n") else h
 open(sys.argv[2], "wb").write(d[:h] + d[r:])' "$roster" "$expect"
     fi
-    ratios=() pms=() bms=() notes=() kept=0 same=0 written=0 runs=0
+    ratios=() pms=() bms=() pkb=() bkb=() notes=() kept=0 same=0 written=0 runs=0
     for i in $(seq 1 "$pairs"); do
         run_once "$work/program" "$roster"
-        p_ms=$R_MS p_ok=$R_OK p_note=$R_NOTE
+        p_ms=$R_MS p_kb=$R_KB p_ok=$R_OK p_note=$R_NOTE
         read -r got identical rewritten <<<"$(check_file "$expect")"
         rm -rf "$R_DIR"
         run_once "$work/empty"
         [ "$R_OK" = 1 ] || { echo "wine-startup-ratio: the empty window's run failed: $R_NOTE"; exit 2; }
         rm -rf "$R_DIR"
         runs=$i same=$((same + identical)) written=$((written + rewritten))
-        pms+=("$p_ms") bms+=("$R_MS")
+        pms+=("$p_ms") bms+=("$R_MS") pkb+=("$p_kb") bkb+=("$R_KB")
         ok=1
         if [ "$p_ok" != 1 ]; then
             ratios+=(inf) notes+=("run $i: $p_note") ok=0
@@ -181,10 +182,11 @@ open(sys.argv[2], "wb").write(d[:h] + d[r:])' "$roster" "$expect"
     done
     r_med=$(printf '%s\n' "${ratios[@]}" | median)
     [ "$kept" = "$runs" ] || verdict=1
-    printf 'N=%-7s time ratio %.2f (median of %d pairs, range %.2f-%.2f; program %.1fms, empty window %.1fms)  records kept in %d/%d runs, byte-identical %d/%d, rewritten %d/%d\n' \
+    printf 'N=%-7s time ratio %.2f (median of %d pairs, range %.2f-%.2f; program %.1fms, empty window %.1fms)  peak RSS program %.1fMB empty window %.1fMB  records kept in %d/%d runs, byte-identical %d/%d, rewritten %d/%d\n' \
         "$n" "$r_med" "$runs" "$(printf '%s\n' "${ratios[@]}" | sort -g | head -1)" \
         "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1)" "$(printf '%s\n' "${pms[@]}" | median)" \
-        "$(printf '%s\n' "${bms[@]}" | median)" "$kept" "$runs" "$same" "$runs" "$written" "$runs"
+        "$(printf '%s\n' "${bms[@]}" | median)" "$(printf '%s\n' "${pkb[@]}" | median | awk '{print $1/1024}')" \
+        "$(printf '%s\n' "${bkb[@]}" | median | awk '{print $1/1024}')" "$kept" "$runs" "$same" "$runs" "$written" "$runs"
     for t in "${notes[@]}"; do echo "    $t"; done
     summary+=("$n:$(printf '%.2f' "$r_med")")
 done
