@@ -19,14 +19,16 @@
 # ../shared/perf/startup-ratio, whose helpers (lib/common.sh) run each cycle
 # here with "wine EXE" as the program: a generated roster of N records as
 # Pelloran.dat in a fresh directory, a private Xvfb with openbox, wait until
-# the window titled "Korvendel" is viewable, drawn and active, Alt+F4, wait
-# for the end. The empty window runs in an empty directory. Each runs under
-# bench/subreaper.c, so that GNU time's peak memory is the program's, not only
-# that of Wine's launcher, which starts the program as a process of its own. The figure is the
-# median of the per-pair ratios. After a look-up run the file must hold all N
-# records (byte-identical or not is shown); after an edit run it must have
+# the window titled "Korvendel" is viewable, drawn, active and (under Wine a
+# step later) has the keyboard focus, Alt+F4, wait for the end. The empty
+# window runs in an empty directory. The figure is the median of the per-pair
+# ratios. Each run goes through bench/subreaper.c, so that GNU time's peak
+# memory is the program's, not only that of Wine's launcher, which starts the
+# program as a process of its own. After a look-up run the file must hold all
+# N records (byte-identical or not is shown); after an edit run it must have
 # been rewritten with N-1. The prefix (DIR/wine-bench) has a server of its
-# own, started and ended here, so that its windows go to this X screen.
+# own, started and ended here, so that its windows go to this X screen: one
+# measurement at a time.
 # Exit: 0 no records lost, 1 otherwise, 2 the measurement could not run.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,7 +48,7 @@ while [ $# -gt 0 ]; do
         --pairs) pairs=$2; shift 2 ;;
         --timeout) timeout=$2; shift 2 ;;
         --edit) export PERF_EDIT=1; shift ;;
-        -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
         -*) echo "wine-startup-ratio: unknown option $1" >&2; exit 2 ;;
         *) ns+=("$1"); shift ;;
     esac

@@ -90,7 +90,7 @@ start() {
 # The main window's Close button, and the end of the program ($1 says when).
 close_main() {
     click "$main" 338 280 316
-    within_10s gone "$pid" || fail "$1: the program did not end"
+    within_10s gone "$pid" || fail "$1: the program did not end$(sed -n 's/.*MSGBOX_OnInit/, a box:/p' "$work/run.log")"
     wait "$pid" || true
 }
 # Opens the editor titled $1 by the main window's button at client point $2,
