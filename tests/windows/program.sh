@@ -78,6 +78,14 @@ click() {
     h=$(echo "$geometry" | sed -n 's/^ *Height: //p')
     xdotool mousemove "$((x + $3))" "$((y + h - $2 + $4))" click 1
 }
+# Points in the middle of the controls, in client coordinates. The main
+# window (322 x 338) has New, Edit and Delete at 48, 120 and 192,136 in its
+# group box at 8,8, each 65 x 25, and Close at 248,304; the editor (233 x 272)
+# has the name's and the ICQ number's boxes at 80,24 and 80,48 (129 x 21) and
+# the description's at 8,144 (201 x 73) in its group box at 8,8, and Save at
+# 88,239 (65 x 25).
+new_button="88 156" edit_button="160 156" delete_button="232 156" close_button="280 316"
+name_box="152 42" icq_box="152 66" description_box="116 188" save_button="120 251"
 # Starts korvendel.exe in directory $1 and waits for its main window, which
 # must have the keyboard focus before keys go to it; sets $pid and $main.
 start() {
@@ -89,19 +97,19 @@ start() {
 }
 # The main window's Close button, and the end of the program ($1 says when).
 close_main() {
-    click "$main" 338 280 316
+    click "$main" 338 $close_button
     within_10s gone "$pid" || fail "$1: the program did not end$(sed -n 's/.*MSGBOX_OnInit/, a box:/p' "$work/run.log")"
-    wait "$pid" || true
+    wait "$pid" || fail "$1: exit status $?"
 }
-# Opens the editor titled $1 by the main window's button at client point $2,
-# 156; prints the editor.
+# Opens the editor titled $1 by the main window's button at client point
+# $2,$3; prints the editor.
 open_editor() {
-    click "$main" 338 "$2" 156
+    click "$main" 338 "$2" "$3"
     wait_window "$1" 233
 }
 # The editor's Save, and the editor gone.
 save() {
-    click "$editor" 272 120 251
+    click "$editor" 272 $save_button
     within_10s hidden "$1" || fail "Save left the editor open"
 }
 # Bytes given as printf's escapes, in a file of their own.
@@ -118,12 +126,12 @@ cmp "$work/empty/Pelloran.dat" "$(bytes 'Korvendel data file.\r\n')" || fail "th
 
 # 2. New, a name, an ICQ number and a description, Save, Close: the file holds
 # the saved header and the record.
-editor=$(open_editor "New Character" 88)
-click "$editor" 272 152 42
+editor=$(open_editor "New Character" $new_button)
+click "$editor" 272 $name_box
 xdotool type --delay 10 Bob
-click "$editor" 272 152 66
+click "$editor" 272 $icq_box
 xdotool type --delay 10 555
-click "$editor" 272 116 188
+click "$editor" 272 $description_box
 xdotool type --delay 10 "met at the bank, twice"
 save "New Character"
 close_main "the close after New"
@@ -144,8 +152,8 @@ start "$work/1252"
 close_main "the close after a look"
 cmp "$work/1252/Pelloran.dat" "$work/1252.dat" || fail "the Windows-1252 roster changed by a look"
 start "$work/1252"
-editor=$(open_editor "Edit Character" 160)
-click "$editor" 272 152 66
+editor=$(open_editor "Edit Character" $edit_button)
+click "$editor" 272 $icq_box
 xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 10 777
 save "Edit Character"
@@ -160,8 +168,8 @@ mkdir "$work/readonly"
 cp "$work/1252.dat" "$work/readonly/Pelloran.dat"
 (cd "$work/readonly" && wine cmd /c attrib +r Pelloran.dat) >/dev/null 2>&1 || fail "attrib +r"
 start "$work/readonly"
-click "$main" 338 232 156
-click "$main" 338 280 316
+click "$main" 338 $delete_button
+click "$main" 338 $close_button
 within_10s grep -q 'MSGBOX_OnInit L"File access denied."' "$work/run.log" ||
     fail "no \"File access denied.\" box at the close: $(grep MSGBOX "$work/run.log")"
 within_10s eval '! focused "$main"' || fail "the box never had the keyboard focus"
