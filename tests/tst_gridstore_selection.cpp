@@ -1,6 +1,7 @@
 // The current cell and the selected range, as keys, clicks and a changed row
-// count move them.
+// count move them, and the cell that a click or a drag at a point reaches.
 
+#include "GridLayout.h"
 #include "GridStore.h"
 #include "RowName.h"
 
@@ -139,4 +140,57 @@ TEST(GridStoreSelection, mouse)
     grid.click({2, 3}, false); // the current cell again: the range collapses, the handler runs
     EXPECT_EQ(grid.anchor(), (Cell{2, 3}));
     EXPECT_EQ(calls, 2);
+}
+
+namespace {
+
+struct PointAt
+{
+    const char *name;
+    int x;
+    int y;
+    Cell cell;
+    friend void PrintTo(const PointAt &row, std::ostream *out) { *out << row.name; }
+};
+
+// 400 by 100 pixels, 10 rows, row 4 first under the header: columns end
+// after their lines at 95, 174, 253 and 356, rows 16 pixels apart.
+constexpr GridLayout shownFromRow4{400, 100, 10, 4, 0};
+const PointAt pointsAt[] = {
+    {"top-left corner: header", 0, 0, {0, 0}},      {"header's line", 94, 15, {0, 0}},
+    {"first row under the header", 95, 16, {1, 4}}, {"last column's line", 355, 31, {3, 4}},
+    {"right of the last column", 356, 31, {-1, 4}}, {"bottom edge", 253, 99, {3, 9}},
+    {"below the area", 10, 100, {-1, -1}},          {"left of the area", -1, 20, {-1, -1}},
+};
+
+class GridLayoutCellAt : public testing::TestWithParam<PointAt>
+{
+};
+
+} // namespace
+
+TEST_P(GridLayoutCellAt, points)
+{
+    EXPECT_EQ(shownFromRow4.cellAt(GetParam().x, GetParam().y), GetParam().cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GridLayoutCellAt, testing::ValuesIn(pointsAt), RowName());
+
+TEST(GridLayout, cellsPastTheLastRowAndScrolledAway)
+{
+    const GridLayout grid{400, 100, 6, 4, 1};
+    EXPECT_EQ(grid.cellAt(0, 16 + 2 * 16), (Cell{1, -1})); // row 6 is past the last
+    EXPECT_EQ(grid.cellRect({1, 5}), (GridLayout::Box{0, 32, 78, 15}));
+    EXPECT_EQ(grid.cellRect({2, 0}), (GridLayout::Box{79, 0, 78, 15}));
+    EXPECT_TRUE(grid.cellRect({0, 5}).empty());
+    EXPECT_TRUE(grid.cellRect({1, 3}).empty());
+}
+
+TEST(GridLayout, dragsPastTheEdgesStayOnTheNearestCellInView)
+{
+    EXPECT_EQ(shownFromRow4.dragCellAt(1000, 50), (Cell{3, 6}));
+    EXPECT_EQ(shownFromRow4.dragCellAt(-5, 1000), (Cell{0, 9}));
+    EXPECT_EQ(shownFromRow4.dragCellAt(100, -5), (Cell{1, 4})); // over the header: the top row
+    const GridLayout fewRows{400, 100, 6, 4, 0};
+    EXPECT_EQ(fewRows.dragCellAt(100, 99), (Cell{1, 5})); // below the last row
 }

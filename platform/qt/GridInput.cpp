@@ -7,6 +7,26 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct MovementKey
+{
+    int qtKey;
+    GridStore::Key key;
+};
+
+constexpr MovementKey MovementKeys[] = {
+    {Qt::Key_Left, GridStore::Key::Left},     {Qt::Key_Right, GridStore::Key::Right},
+    {Qt::Key_Up, GridStore::Key::Up},         {Qt::Key_Down, GridStore::Key::Down},
+    {Qt::Key_PageUp, GridStore::Key::PageUp}, {Qt::Key_PageDown, GridStore::Key::PageDown},
+    {Qt::Key_Home, GridStore::Key::Home},     {Qt::Key_End, GridStore::Key::End},
+};
+
+} // namespace
+
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -31,7 +51,7 @@ void GridView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_dragPos = event->position().toPoint();
-    m_store.drag(dragCellAt(m_dragPos));
+    m_store.drag(layout().dragCellAt(m_dragPos.x(), m_dragPos.y()));
     updateDragScroll();
 }
 
@@ -58,48 +78,20 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    const bool shift = modifiers & Qt::ShiftModifier;
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    GridStore::Key key;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        key = GridStore::Key::Left;
-        break;
-    case Qt::Key_Right:
-        key = GridStore::Key::Right;
-        break;
-    case Qt::Key_Up:
-        if (ctrl) {
-            setTopRow(topRow() - 1);
-            return;
-        }
-        key = GridStore::Key::Up;
-        break;
-    case Qt::Key_Down:
-        if (ctrl) {
-            setTopRow(topRow() + 1);
-            return;
-        }
-        key = GridStore::Key::Down;
-        break;
-    case Qt::Key_PageUp:
-        key = GridStore::Key::PageUp;
-        break;
-    case Qt::Key_PageDown:
-        key = GridStore::Key::PageDown;
-        break;
-    case Qt::Key_Home:
-        key = GridStore::Key::Home;
-        break;
-    case Qt::Key_End:
-        key = GridStore::Key::End;
-        break;
-    default:
+    const auto movement = std::find_if(std::begin(MovementKeys), std::end(MovementKeys),
+                                       [&](const MovementKey &entry) { return entry.qtKey == event->key(); });
+    if (movement == std::end(MovementKeys)) {
         // Tab, Enter and the rest go to the window.
         event->ignore();
         return;
     }
-    m_store.key(key, shift, ctrl, viewport());
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (const int rows = keyScrollRows(movement->key, ctrl)) {
+        setTopRow(topRow() + rows);
+        return;
+    }
+    m_store.key(movement->key, shift, ctrl, viewport());
     scrollToCurrent();
 }
 

@@ -8,38 +8,9 @@
 
 namespace {
 
-const QColor CellColour(255, 255, 255);
-const QColor TextColour(0, 0, 0);
-const QColor HighlightColour(0, 0, 128);
-const QColor HighlightTextColour(255, 255, 255);
-const QColor ButtonFace(192, 192, 192);
-const QColor ButtonHighlight(255, 255, 255);
-const QColor ButtonShadow(128, 128, 128);
-const QColor FixedLineColour(0, 0, 0);
-const QColor LineColour(192, 192, 192);
-
-constexpr int TextInset = 2;
-
-// Every other pixel of the cell's edge, starting at its top-left corner.
-void drawFocusRect(QPainter &painter, const QRect &rect)
+QColor colour(std::uint32_t rgb)
 {
-    QList<QPoint> dots;
-    for (int x = rect.left(); x <= rect.right(); ++x) {
-        for (const int y : {rect.top(), rect.bottom()}) {
-            if ((x - rect.left() + y - rect.top()) % 2 == 0) {
-                dots.append(QPoint(x, y));
-            }
-        }
-    }
-    for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
-        for (const int x : {rect.left(), rect.right()}) {
-            if ((x - rect.left() + y - rect.top()) % 2 == 0) {
-                dots.append(QPoint(x, y));
-            }
-        }
-    }
-    painter.setPen(QPen(TextColour, 0));
-    painter.drawPoints(dots.constData(), int(dots.size()));
+    return QColor(QRgb(rgb));
 }
 
 } // namespace
@@ -49,68 +20,69 @@ void GridView::setClassicEdge()
     // The classic sunken edge: grey and black outside, white and silver inside.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     QPalette edge = palette();
-    edge.setColor(QPalette::Dark, ButtonShadow);
-    edge.setColor(QPalette::Shadow, Qt::black);
-    edge.setColor(QPalette::Light, ButtonHighlight);
-    edge.setColor(QPalette::Midlight, ButtonFace);
+    edge.setColor(QPalette::Dark, colour(GridColours::ButtonShadow));
+    edge.setColor(QPalette::Shadow, colour(GridColours::EdgeShadow));
+    edge.setColor(QPalette::Light, colour(GridColours::ButtonHighlight));
+    edge.setColor(QPalette::Midlight, colour(GridColours::ButtonFace));
     setPalette(edge);
 }
 
 void GridView::paintEvent(QPaintEvent *)
 {
+    using L = GridLayout;
     QWidget *area = cellArea();
     QPainter painter(area);
     painter.setFont(font());
-    painter.fillRect(area->rect(), CellColour);
+    painter.fillRect(area->rect(), colour(GridColours::Cell));
 
-    const GridStore::Rect selection = m_store.selection();
-    const GridStore::Cell current = m_store.current();
+    const GridLayout grid = layout();
     const bool focused = hasFocus();
-    const int lastRow = lastShownRow();
+    const int lastRow = grid.lastShownRow();
     const int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    const auto drawCellText = [&](const QRect &cell, std::string_view bytes, std::uint32_t rgb) {
+        painter.setPen(colour(rgb));
+        painter.drawText(cell.adjusted(L::TextInset, L::TextInset, 0, 0), textFlags, qtText(cellLine(bytes)));
+    };
 
     int x = 0;
     for (int col = m_leftCol; col < GridStore::ColCount && x < area->width(); ++col) {
-        const int width = ColWidths[std::size_t(col)];
+        const int width = L::ColWidths[std::size_t(col)];
 
         // The header: a raised button face with black lines around it.
-        const QRect header(x, 0, width, RowHeight);
-        painter.fillRect(header, ButtonFace);
-        painter.setPen(ButtonHighlight);
+        const QRect header(x, 0, width, L::RowHeight);
+        painter.fillRect(header, colour(GridColours::ButtonFace));
+        painter.setPen(colour(GridColours::ButtonHighlight));
         painter.drawLine(header.topLeft(), header.topRight());
         painter.drawLine(header.topLeft(), header.bottomLeft());
-        painter.setPen(ButtonShadow);
+        painter.setPen(colour(GridColours::ButtonShadow));
         painter.drawLine(header.bottomLeft(), header.bottomRight());
         painter.drawLine(header.topRight(), header.bottomRight());
-        painter.setPen(TextColour);
-        painter.drawText(header.adjusted(TextInset, TextInset, 0, 0), textFlags,
-                         qtText(cellLine(m_store.cell(col, 0))));
-        painter.fillRect(QRect(x + width, 0, LineWidth, RowPitch), FixedLineColour);
-        painter.fillRect(QRect(x, RowHeight, width, LineWidth), FixedLineColour);
+        drawCellText(header, m_store.cell(col, 0), GridColours::Text);
+        painter.fillRect(QRect(x + width, 0, L::LineWidth, L::RowPitch), colour(GridColours::FixedLine));
+        painter.fillRect(QRect(x, L::RowHeight, width, L::LineWidth), colour(GridColours::FixedLine));
 
-        int y = RowPitch;
-        for (int row = topRow(); row <= lastRow; ++row, y += RowPitch) {
-            const QRect cell(x, y, width, RowHeight);
-            const bool isCurrent = current == GridStore::Cell{col, row};
-            const bool selected =
-                col >= selection.left && col <= selection.right && row >= selection.top && row <= selection.bottom;
-            // With the focus, the current cell is shown by the focus rectangle
-            // alone, so the rest of a range stands out around it.
-            const bool highlighted = selected && !(focused && isCurrent);
-            if (highlighted) {
-                painter.fillRect(cell, HighlightColour);
+        int y = L::RowPitch;
+        for (int row = grid.topRow; row <= lastRow; ++row, y += L::RowPitch) {
+            const QRect cell(x, y, width, L::RowHeight);
+            const GridCellLook look = gridCellLook(m_store, {col, row}, focused);
+            if (look.highlighted) {
+                painter.fillRect(cell, colour(GridColours::Highlight));
             }
             const std::string_view bytes = m_store.cell(col, row);
             if (!bytes.empty()) {
-                painter.setPen(highlighted ? HighlightTextColour : TextColour);
-                painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0), textFlags, qtText(cellLine(bytes)));
+                drawCellText(cell, bytes, look.highlighted ? GridColours::HighlightText : GridColours::Text);
             }
-            if (focused && isCurrent) {
-                drawFocusRect(painter, cell);
+            if (look.focusRect) {
+                QList<QPoint> dots;
+                for (const L::Point dot : focusDots({x, y, width, L::RowHeight})) {
+                    dots.append(QPoint(dot.x, dot.y));
+                }
+                painter.setPen(QPen(colour(GridColours::Text), 0));
+                painter.drawPoints(dots.constData(), int(dots.size()));
             }
-            painter.fillRect(QRect(x + width, y, LineWidth, RowPitch), LineColour);
-            painter.fillRect(QRect(x, y + RowHeight, width, LineWidth), LineColour);
+            painter.fillRect(QRect(x + width, y, L::LineWidth, L::RowPitch), colour(GridColours::Line));
+            painter.fillRect(QRect(x, y + L::RowHeight, width, L::LineWidth), colour(GridColours::Line));
         }
-        x += width + LineWidth;
+        x += width + L::LineWidth;
     }
 }

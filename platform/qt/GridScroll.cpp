@@ -3,8 +3,6 @@
 #include <QScrollBar>
 #include <QTimerEvent>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int DragScrollInterval = 60;
@@ -13,9 +11,7 @@ constexpr int DragScrollInterval = 60;
 
 GridStore::Viewport GridView::viewport() const
 {
-    // A row counts as visible when its cell is whole; its grid line may be cut.
-    const int rows = (cellArea()->height() - RowPitch + LineWidth) / RowPitch;
-    return GridStore::Viewport{topRow(), std::max(rows, 1)};
+    return layout().viewport();
 }
 
 int GridView::topRow() const
@@ -28,41 +24,20 @@ void GridView::setTopRow(int row)
     verticalScrollBar()->setValue(row);
 }
 
-int GridView::maxTopRow() const
-{
-    return std::max(1, m_store.RowCount() - viewport().visibleRows);
-}
-
 void GridView::updateScrollRange()
 {
     QScrollBar *bar = verticalScrollBar();
-    bar->setPageStep(viewport().visibleRows);
-    bar->setRange(1, maxTopRow());
+    const GridLayout grid = layout();
+    bar->setPageStep(grid.viewport().visibleRows);
+    bar->setRange(1, grid.maxTopRow());
 }
 
 void GridView::scrollToCurrent()
 {
-    const GridStore::Cell current = m_store.current();
-    const GridStore::Viewport shown = viewport();
-    if (current.row < shown.topRow) {
-        setTopRow(current.row);
-    } else if (current.row >= shown.topRow + shown.visibleRows) {
-        setTopRow(current.row - shown.visibleRows + 1);
-    }
-
-    int leftCol = std::min(m_leftCol, current.col);
-    const auto rightEdge = [&] {
-        int x = 0;
-        for (int c = leftCol; c <= current.col; ++c) {
-            x += ColWidths[std::size_t(c)] + (c < current.col ? LineWidth : 0);
-        }
-        return x;
-    };
-    while (leftCol < current.col && rightEdge() > cellArea()->width()) {
-        ++leftCol;
-    }
-    if (leftCol != m_leftCol) {
-        m_leftCol = leftCol;
+    const GridLayout shown = layout().scrolledTo(m_store.current());
+    setTopRow(shown.topRow);
+    if (shown.leftCol != m_leftCol) {
+        m_leftCol = shown.leftCol;
         cellArea()->update();
     }
 }
@@ -80,12 +55,7 @@ void GridView::scrollContentsBy(int, int)
 
 void GridView::updateDragScroll()
 {
-    int scroll = 0;
-    if (m_dragPos.y() < RowPitch && topRow() > 1) {
-        scroll = -1;
-    } else if (m_dragPos.y() >= cellArea()->height() && topRow() < maxTopRow()) {
-        scroll = 1;
-    }
+    const int scroll = layout().dragScrollAt(m_dragPos.y());
     if (scroll != m_dragScroll) {
         m_dragScroll = scroll;
         if (scroll != 0) {
@@ -106,11 +76,9 @@ void GridView::stopDragScroll()
 void GridView::dragScrollStep()
 {
     setTopRow(topRow() + m_dragScroll);
-    GridStore::Cell at = dragCellAt(m_dragPos);
-    const GridStore::Viewport shown = viewport();
-    at.row = m_dragScroll < 0 ? shown.topRow : shown.topRow + shown.visibleRows - 1;
-    m_store.drag(at);
-    if ((m_dragScroll < 0 && topRow() <= 1) || (m_dragScroll > 0 && topRow() >= maxTopRow())) {
+    const GridLayout grid = layout();
+    m_store.drag(grid.dragScrollCell(m_dragPos.x(), m_dragPos.y(), m_dragScroll));
+    if (!grid.canScroll(m_dragScroll)) {
         stopDragScroll();
     }
 }

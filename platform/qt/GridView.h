@@ -1,11 +1,11 @@
 #pragma once
 
+#include "GridLayout.h"
 #include "GridStore.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 
-#include <array>
 #include <functional>
 
 // The roster grid on screen: paints the rows of its GridStore that are in view
@@ -19,11 +19,6 @@ class GridView : public QAbstractScrollArea, public GridStore::Observer
     Q_OBJECT
 
 public:
-    static constexpr std::array<int, GridStore::ColCount> ColWidths{94, 78, 78, 102};
-    static constexpr int RowHeight = 15;
-    static constexpr int LineWidth = 1;
-    static constexpr int RowPitch = RowHeight + LineWidth;
-
     explicit GridView(QWidget *parent = nullptr);
     ~GridView() override;
 
@@ -75,14 +70,12 @@ private:
     void cellsChanged(int firstRow, int lastRow) override;
     void selectionChanged() override;
 
-    int lastShownRow() const;
-    int columnX(int col) const;
-    GridStore::Cell dragCellAt(const QPoint &pos) const;
+    // The cells' places for the area's size and the scroll position now.
+    GridLayout layout() const;
 
     void setClassicEdge();
 
     void updateScrollRange();
-    int maxTopRow() const;
     // Starts or stops scrolling by the drag's position past the top or
     // bottom edge.
     void updateDragScroll();

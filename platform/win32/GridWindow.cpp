@@ -1,6 +1,5 @@
 #include "GridWindow.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -161,74 +160,21 @@ void GridWindow::repaint() const
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
-int GridWindow::lastShownRow() const
+GridLayout GridWindow::layout() const
 {
-    // Counts a row cut off at the bottom, which is painted too.
-    const int rowsArea = int(clientSize().cy) - RowPitch;
-    const int rows = std::max((rowsArea + RowPitch - 1) / RowPitch, 1);
-    return std::min(topRow() + rows - 1, m_store.RowCount() - 1);
-}
-
-int GridWindow::columnX(int col) const
-{
-    int x = 0;
-    for (int c = std::min(col, m_leftCol); c < std::max(col, m_leftCol); ++c) {
-        x += ColWidths[std::size_t(c)] + LineWidth;
-    }
-    return col < m_leftCol ? -x : x;
+    const SIZE size = clientSize();
+    return GridLayout{int(size.cx), int(size.cy), m_store.RowCount(), m_topRow, m_leftCol};
 }
 
 GridStore::Cell GridWindow::cellAt(POINT pos) const
 {
-    GridStore::Cell at{-1, -1};
-    const SIZE size = clientSize();
-    if (pos.x < 0 || pos.y < 0 || pos.x >= size.cx || pos.y >= size.cy) {
-        return at;
-    }
-    int x = 0;
-    for (int c = m_leftCol; c < GridStore::ColCount; ++c) {
-        x += ColWidths[std::size_t(c)] + LineWidth;
-        if (pos.x < x) {
-            at.col = c;
-            break;
-        }
-    }
-    if (pos.y < RowPitch) {
-        at.row = 0;
-    } else {
-        const int row = topRow() + int(pos.y - RowPitch) / RowPitch;
-        if (row < m_store.RowCount()) {
-            at.row = row;
-        }
-    }
-    return at;
+    return layout().cellAt(int(pos.x), int(pos.y));
 }
 
 RECT GridWindow::cellRect(GridStore::Cell cell) const
 {
-    if (cell.col < m_leftCol || cell.col >= GridStore::ColCount || cell.row < 0
-        || (cell.row > 0 && cell.row < topRow())) {
-        return RECT{};
-    }
-    const int x = columnX(cell.col);
-    const int y = cell.row == 0 ? 0 : RowPitch + (cell.row - topRow()) * RowPitch;
-    return RECT{x, y, x + ColWidths[std::size_t(cell.col)], y + RowHeight};
-}
-
-GridStore::Cell GridWindow::dragCellAt(POINT pos) const
-{
-    // Past the edges the anchor stays on the nearest cell in view.
-    const SIZE size = clientSize();
-    const int cellsRight = columnX(GridStore::ColCount) - LineWidth;
-    const int cellsBottom = RowPitch + (m_store.RowCount() - topRow()) * RowPitch - LineWidth;
-    const int right = std::min(int(size.cx), cellsRight) - 1;
-    const int bottom = std::min(int(size.cy), cellsBottom) - 1;
-    const POINT clamped{std::clamp(int(pos.x), 0, std::max(right, 0)),
-                        std::clamp(int(pos.y), RowPitch, std::max(bottom, RowPitch))};
-    GridStore::Cell at = cellAt(clamped);
-    at.col = std::max(at.col, m_leftCol);
-    at.row = std::max(at.row, topRow());
-    return at;
+    const GridLayout::Box box = layout().cellRect(cell);
+    return box.empty() ? RECT{} : RECT{box.x, box.y, box.x + box.width, box.y + box.height};
 }
 
 void GridWindow::rowCountChanged(int, int)
@@ -240,7 +186,7 @@ void GridWindow::rowCountChanged(int, int)
 void GridWindow::cellsChanged(int firstRow, int lastRow)
 {
     const bool headerShown = firstRow <= 0;
-    if (headerShown || (lastRow >= topRow() && firstRow <= lastShownRow())) {
+    if (headerShown || (lastRow >= topRow() && firstRow <= layout().lastShownRow())) {
         repaint();
     }
 }

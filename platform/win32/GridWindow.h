@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Geometry.h"
+#include "GridLayout.h"
 #include "GridStore.h"
 
 #include <windows.h>
 
-#include <array>
 #include <functional>
 
 // The roster grid's window: paints the rows of its GridStore that are in view
@@ -17,11 +17,6 @@
 class GridWindow final : public GridStore::Observer
 {
 public:
-    static constexpr std::array<int, GridStore::ColCount> ColWidths{94, 78, 78, 102};
-    static constexpr int RowHeight = 15;
-    static constexpr int LineWidth = 1;
-    static constexpr int RowPitch = RowHeight + LineWidth;
-
     // A grid at `at` in `parent`'s client area. The window owns its
     // GridWindow, which goes when the window is destroyed.
     static HWND create(HWND parent, Rect at);
@@ -63,9 +58,8 @@ private:
     void selectionChanged() override;
 
     SIZE clientSize() const;
-    int lastShownRow() const;
-    int columnX(int col) const;
-    GridStore::Cell dragCellAt(POINT pos) const;
+    // The cells' places for the client area's size and the scroll position now.
+    GridLayout layout() const;
     void repaint() const;
     void paintWindow() const;
     void paintEdge() const;
@@ -77,7 +71,6 @@ private:
     bool contextMenu(LPARAM screenPos);
 
     // Scrolling, in GridWindowScroll.cpp.
-    int maxTopRow() const;
     void updateScrollRange();
     void scrollBarMoved(WORD request);
     void wheelTurned(int delta, WPARAM keys);

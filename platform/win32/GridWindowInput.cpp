@@ -1,6 +1,21 @@
 #include "GridWindow.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+struct MovementKey
+{
+    WPARAM virtualKey;
+    GridStore::Key key;
+};
+
+constexpr MovementKey MovementKeys[] = {
+    {VK_LEFT, GridStore::Key::Left}, {VK_RIGHT, GridStore::Key::Right},  {VK_UP, GridStore::Key::Up},
+    {VK_DOWN, GridStore::Key::Down}, {VK_PRIOR, GridStore::Key::PageUp}, {VK_NEXT, GridStore::Key::PageDown},
+    {VK_HOME, GridStore::Key::Home}, {VK_END, GridStore::Key::End},
+};
 
 bool held(int key)
 {
@@ -33,7 +48,7 @@ void GridWindow::mouseMove(POINT pos, WPARAM buttons)
         return;
     }
     m_dragPos = pos;
-    m_store.drag(dragCellAt(m_dragPos));
+    m_store.drag(layout().dragCellAt(int(m_dragPos.x), int(m_dragPos.y)));
     updateDragScroll();
 }
 
@@ -68,47 +83,19 @@ bool GridWindow::keyPress(WPARAM key)
     if (held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN)) {
         return false;
     }
-    const bool shift = held(VK_SHIFT);
-    const bool ctrl = held(VK_CONTROL);
-    GridStore::Key storeKey;
-    switch (key) {
-    case VK_LEFT:
-        storeKey = GridStore::Key::Left;
-        break;
-    case VK_RIGHT:
-        storeKey = GridStore::Key::Right;
-        break;
-    case VK_UP:
-        if (ctrl) {
-            setTopRow(topRow() - 1);
-            return true;
-        }
-        storeKey = GridStore::Key::Up;
-        break;
-    case VK_DOWN:
-        if (ctrl) {
-            setTopRow(topRow() + 1);
-            return true;
-        }
-        storeKey = GridStore::Key::Down;
-        break;
-    case VK_PRIOR:
-        storeKey = GridStore::Key::PageUp;
-        break;
-    case VK_NEXT:
-        storeKey = GridStore::Key::PageDown;
-        break;
-    case VK_HOME:
-        storeKey = GridStore::Key::Home;
-        break;
-    case VK_END:
-        storeKey = GridStore::Key::End;
-        break;
-    default:
+    const auto movement = std::find_if(std::begin(MovementKeys), std::end(MovementKeys),
+                                       [&](const MovementKey &entry) { return entry.virtualKey == key; });
+    if (movement == std::end(MovementKeys)) {
         // Tab, Enter and the rest go to the window.
         return false;
     }
-    m_store.key(storeKey, shift, ctrl, viewport());
+    const bool shift = held(VK_SHIFT);
+    const bool ctrl = held(VK_CONTROL);
+    if (const int rows = keyScrollRows(movement->key, ctrl)) {
+        setTopRow(topRow() + rows);
+        return true;
+    }
+    m_store.key(movement->key, shift, ctrl, viewport());
     scrollToCurrent();
     return true;
 }

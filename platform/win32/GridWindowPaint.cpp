@@ -2,22 +2,17 @@
 
 #include "CellText.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace {
 
-constexpr COLORREF CellColour = RGB(255, 255, 255);
-constexpr COLORREF TextColour = RGB(0, 0, 0);
-constexpr COLORREF HighlightColour = RGB(0, 0, 128);
-constexpr COLORREF HighlightTextColour = RGB(255, 255, 255);
-constexpr COLORREF ButtonFace = RGB(192, 192, 192);
-constexpr COLORREF ButtonHighlight = RGB(255, 255, 255);
-constexpr COLORREF ButtonShadow = RGB(128, 128, 128);
-constexpr COLORREF EdgeShadow = RGB(0, 0, 0);
-constexpr COLORREF FixedLineColour = RGB(0, 0, 0);
-constexpr COLORREF LineColour = RGB(192, 192, 192);
+using L = GridLayout;
 
-constexpr int TextInset = 2;
+constexpr COLORREF colour(std::uint32_t rgb)
+{
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 // Arial at 11 pixels; where it is missing, the system draws the font that
 // stands in for it.
@@ -29,41 +24,20 @@ HFONT gridFont()
     return font;
 }
 
-void fill(HDC dc, int x, int y, int width, int height, COLORREF colour)
+void fill(HDC dc, int x, int y, int width, int height, std::uint32_t rgb)
 {
     const RECT rect{x, y, x + width, y + height};
-    SetBkColor(dc, colour);
+    SetBkColor(dc, colour(rgb));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 }
 
 // The text from the cell's top-left corner, inset, cut at the cell's edges.
-void drawText(HDC dc, int x, int y, int width, std::u16string_view text, COLORREF colour)
+void drawText(HDC dc, int x, int y, int width, std::u16string_view text, std::uint32_t rgb)
 {
-    const RECT clip{x + TextInset, y + TextInset, x + width, y + GridWindow::RowHeight};
-    SetTextColor(dc, colour);
+    const RECT clip{x + L::TextInset, y + L::TextInset, x + width, y + L::RowHeight};
+    SetTextColor(dc, colour(rgb));
     ExtTextOutW(dc, clip.left, clip.top, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t *>(text.data()),
                 UINT(text.size()), nullptr);
-}
-
-// Every other pixel of the cell's edge, starting at its top-left corner.
-void drawFocusRect(HDC dc, int left, int top, int width)
-{
-    const int right = left + width - 1;
-    const int bottom = top + GridWindow::RowHeight - 1;
-    for (int x = left; x <= right; ++x) {
-        for (const int y : {top, bottom}) {
-            if ((x - left + y - top) % 2 == 0) {
-                SetPixelV(dc, x, y, TextColour);
-            }
-        }
-    }
-    for (int y = top + 1; y < bottom; ++y) {
-        for (const int x : {left, right}) {
-            if ((x - left + y - top) % 2 == 0) {
-                SetPixelV(dc, x, y, TextColour);
-            }
-        }
-    }
 }
 
 } // namespace
@@ -94,14 +68,14 @@ void GridWindow::paintEdge() const
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     HDC dc = GetWindowDC(m_hwnd);
-    fill(dc, 0, 0, width, 1, ButtonShadow);
-    fill(dc, 0, 0, 1, height, ButtonShadow);
-    fill(dc, 0, height - 1, width, 1, ButtonHighlight);
-    fill(dc, width - 1, 0, 1, height, ButtonHighlight);
-    fill(dc, 1, 1, width - 2, 1, EdgeShadow);
-    fill(dc, 1, 1, 1, height - 2, EdgeShadow);
-    fill(dc, 1, height - 2, width - 2, 1, ButtonFace);
-    fill(dc, width - 2, 1, 1, height - 2, ButtonFace);
+    fill(dc, 0, 0, width, 1, GridColours::ButtonShadow);
+    fill(dc, 0, 0, 1, height, GridColours::ButtonShadow);
+    fill(dc, 0, height - 1, width, 1, GridColours::ButtonHighlight);
+    fill(dc, width - 1, 0, 1, height, GridColours::ButtonHighlight);
+    fill(dc, 1, 1, width - 2, 1, GridColours::EdgeShadow);
+    fill(dc, 1, 1, 1, height - 2, GridColours::EdgeShadow);
+    fill(dc, 1, height - 2, width - 2, 1, GridColours::ButtonFace);
+    fill(dc, width - 2, 1, 1, height - 2, GridColours::ButtonFace);
     ReleaseDC(m_hwnd, dc);
 }
 
@@ -111,49 +85,46 @@ void GridWindow::paint(HDC dc) const
     HGDIOBJ oldFont = SelectObject(dc, gridFont());
     const int oldBkMode = SetBkMode(dc, TRANSPARENT);
     const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    fill(dc, 0, 0, size.cx, size.cy, CellColour);
+    fill(dc, 0, 0, size.cx, size.cy, GridColours::Cell);
 
-    const GridStore::Rect selection = m_store.selection();
-    const GridStore::Cell current = m_store.current();
+    const GridLayout grid = layout();
     const bool focused = GetFocus() == m_hwnd;
-    const int lastRow = lastShownRow();
+    const int lastRow = grid.lastShownRow();
 
     int x = 0;
     for (int col = m_leftCol; col < GridStore::ColCount && x < size.cx; ++col) {
-        const int width = ColWidths[std::size_t(col)];
+        const int width = L::ColWidths[std::size_t(col)];
 
         // The header: a raised button face with black lines around it.
-        fill(dc, x, 0, width, RowHeight, ButtonFace);
-        fill(dc, x, 0, width, 1, ButtonHighlight);
-        fill(dc, x, 0, 1, RowHeight, ButtonHighlight);
-        fill(dc, x, RowHeight - 1, width, 1, ButtonShadow);
-        fill(dc, x + width - 1, 0, 1, RowHeight, ButtonShadow);
-        drawText(dc, x, 0, width, cellLine(m_store.cell(col, 0)), TextColour);
-        fill(dc, x + width, 0, LineWidth, RowPitch, FixedLineColour);
-        fill(dc, x, RowHeight, width, LineWidth, FixedLineColour);
+        fill(dc, x, 0, width, L::RowHeight, GridColours::ButtonFace);
+        fill(dc, x, 0, width, 1, GridColours::ButtonHighlight);
+        fill(dc, x, 0, 1, L::RowHeight, GridColours::ButtonHighlight);
+        fill(dc, x, L::RowHeight - 1, width, 1, GridColours::ButtonShadow);
+        fill(dc, x + width - 1, 0, 1, L::RowHeight, GridColours::ButtonShadow);
+        drawText(dc, x, 0, width, cellLine(m_store.cell(col, 0)), GridColours::Text);
+        fill(dc, x + width, 0, L::LineWidth, L::RowPitch, GridColours::FixedLine);
+        fill(dc, x, L::RowHeight, width, L::LineWidth, GridColours::FixedLine);
 
-        int y = RowPitch;
-        for (int row = topRow(); row <= lastRow; ++row, y += RowPitch) {
-            const bool isCurrent = current == GridStore::Cell{col, row};
-            const bool selected =
-                col >= selection.left && col <= selection.right && row >= selection.top && row <= selection.bottom;
-            // With the focus, the current cell is shown by the focus rectangle
-            // alone, so the rest of a range stands out around it.
-            const bool highlighted = selected && !(focused && isCurrent);
-            if (highlighted) {
-                fill(dc, x, y, width, RowHeight, HighlightColour);
+        int y = L::RowPitch;
+        for (int row = grid.topRow; row <= lastRow; ++row, y += L::RowPitch) {
+            const GridCellLook look = gridCellLook(m_store, {col, row}, focused);
+            if (look.highlighted) {
+                fill(dc, x, y, width, L::RowHeight, GridColours::Highlight);
             }
             const std::string_view bytes = m_store.cell(col, row);
             if (!bytes.empty()) {
-                drawText(dc, x, y, width, cellLine(bytes), highlighted ? HighlightTextColour : TextColour);
+                drawText(dc, x, y, width, cellLine(bytes),
+                         look.highlighted ? GridColours::HighlightText : GridColours::Text);
             }
-            if (focused && isCurrent) {
-                drawFocusRect(dc, x, y, width);
+            if (look.focusRect) {
+                for (const L::Point dot : focusDots({x, y, width, L::RowHeight})) {
+                    SetPixelV(dc, dot.x, dot.y, colour(GridColours::Text));
+                }
             }
-            fill(dc, x + width, y, LineWidth, RowPitch, LineColour);
-            fill(dc, x, y + RowHeight, width, LineWidth, LineColour);
+            fill(dc, x + width, y, L::LineWidth, L::RowPitch, GridColours::Line);
+            fill(dc, x, y + L::RowHeight, width, L::LineWidth, GridColours::Line);
         }
-        x += width + LineWidth;
+        x += width + L::LineWidth;
     }
     SetTextAlign(dc, oldAlign);
     SetBkMode(dc, oldBkMode);

@@ -11,19 +11,12 @@ constexpr UINT DragScrollInterval = 60;
 
 GridStore::Viewport GridWindow::viewport() const
 {
-    // A row counts as visible when its cell is whole; its grid line may be cut.
-    const int rows = (int(clientSize().cy) - RowPitch + LineWidth) / RowPitch;
-    return GridStore::Viewport{topRow(), std::max(rows, 1)};
-}
-
-int GridWindow::maxTopRow() const
-{
-    return std::max(1, m_store.RowCount() - viewport().visibleRows);
+    return layout().viewport();
 }
 
 void GridWindow::setTopRow(int row)
 {
-    row = std::clamp(row, 1, maxTopRow());
+    row = std::clamp(row, 1, layout().maxTopRow());
     if (row == m_topRow) {
         return;
     }
@@ -40,13 +33,15 @@ void GridWindow::updateScrollRange()
 {
     // Positions are the top rows, 1 to maxTopRow(): the page is the rows in
     // view, and the bar goes when every row fits.
-    const int page = viewport().visibleRows;
-    m_topRow = std::clamp(m_topRow, 1, maxTopRow());
+    const GridLayout grid = layout();
+    const int page = grid.viewport().visibleRows;
+    const int maxTopRow = grid.maxTopRow();
+    m_topRow = std::clamp(m_topRow, 1, maxTopRow);
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     bar.nMin = 1;
-    bar.nMax = maxTopRow() + page - 1;
+    bar.nMax = maxTopRow + page - 1;
     bar.nPage = UINT(page);
     bar.nPos = m_topRow;
     SetScrollInfo(m_hwnd, SB_VERT, &bar, TRUE);
@@ -72,7 +67,7 @@ void GridWindow::scrollBarMoved(WORD request)
         setTopRow(1);
         break;
     case SB_BOTTOM:
-        setTopRow(maxTopRow());
+        setTopRow(layout().maxTopRow());
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
@@ -114,39 +109,17 @@ void GridWindow::wheelTurned(int delta, WPARAM keys)
 
 void GridWindow::scrollToCurrent()
 {
-    const GridStore::Cell current = m_store.current();
-    const GridStore::Viewport shown = viewport();
-    if (current.row < shown.topRow) {
-        setTopRow(current.row);
-    } else if (current.row >= shown.topRow + shown.visibleRows) {
-        setTopRow(current.row - shown.visibleRows + 1);
-    }
-
-    int leftCol = std::min(m_leftCol, current.col);
-    const auto rightEdge = [&] {
-        int x = 0;
-        for (int c = leftCol; c <= current.col; ++c) {
-            x += ColWidths[std::size_t(c)] + (c < current.col ? LineWidth : 0);
-        }
-        return x;
-    };
-    while (leftCol < current.col && rightEdge() > clientSize().cx) {
-        ++leftCol;
-    }
-    if (leftCol != m_leftCol) {
-        m_leftCol = leftCol;
+    const GridLayout shown = layout().scrolledTo(m_store.current());
+    setTopRow(shown.topRow);
+    if (shown.leftCol != m_leftCol) {
+        m_leftCol = shown.leftCol;
         repaint();
     }
 }
 
 void GridWindow::updateDragScroll()
 {
-    int scroll = 0;
-    if (m_dragPos.y < RowPitch && topRow() > 1) {
-        scroll = -1;
-    } else if (m_dragPos.y >= clientSize().cy && topRow() < maxTopRow()) {
-        scroll = 1;
-    }
+    const int scroll = layout().dragScrollAt(int(m_dragPos.y));
     if (scroll != m_dragScroll) {
         m_dragScroll = scroll;
         if (scroll != 0) {
@@ -170,11 +143,9 @@ void GridWindow::dragScrollStep()
         return;
     }
     setTopRow(topRow() + m_dragScroll);
-    GridStore::Cell at = dragCellAt(m_dragPos);
-    const GridStore::Viewport shown = viewport();
-    at.row = m_dragScroll < 0 ? shown.topRow : shown.topRow + shown.visibleRows - 1;
-    m_store.drag(at);
-    if ((m_dragScroll < 0 && topRow() <= 1) || (m_dragScroll > 0 && topRow() >= maxTopRow())) {
+    const GridLayout grid = layout();
+    m_store.drag(grid.dragScrollCell(int(m_dragPos.x), int(m_dragPos.y), m_dragScroll));
+    if (!grid.canScroll(m_dragScroll)) {
         stopDragScroll();
     }
 }
