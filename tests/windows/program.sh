@@ -45,6 +45,9 @@ fi
 # A server left from an earlier run would show the windows on its display.
 wineserver -k 2>/dev/null || true
 wineserver -p
+# Wine's own services start with the first program, which may take long on
+# a busy machine: not in a bounded wait for a window.
+wine cmd /c exit >/dev/null 2>&1 || fail "wine cmd did not run"
 
 # The viewable window titled $1 whose X window is $2 pixels wide: under Wine
 # that is the client area's width (the menu bar is inside, the frame outside).
