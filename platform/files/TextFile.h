@@ -19,10 +19,12 @@
 // syncs, links in under a temporary name and renames over the named file,
 // so a failure or a crash leaves either the old file or the new one, whole,
 // and a killed save leaves nothing behind. Where the file system has no
-// unnamed files, the temporary file is named from the start. Where no file
-// can be made in the directory but the named file may be written, close()
-// rewrites it in place, once the whole content is gathered and has room: a
-// full disk leaves the old file, a crash during the write may not.
+// unnamed files, and on Windows, the temporary file is named from the start
+// (Windows then replaces the named file by it, keeping its attributes).
+// Where no file can be made in the directory but the named file may be
+// written, close() rewrites it in place, once the whole content is gathered
+// and has room: a full disk leaves the old file, a crash during the write
+// may not.
 class TextFile
 {
 public:
@@ -59,7 +61,7 @@ public:
 
     // Starts a new content for the named file; a file left open is closed
     // first. An existing file that may not be written, or that has no write
-    // permission for anyone, refuses here.
+    // permission for anyone (on Windows: marked read-only), refuses here.
     void rewrite();
     // Writes the text, or the parts one after the other, and CR LF.
     void writeLine(std::string_view text) { writeLine({text}); }

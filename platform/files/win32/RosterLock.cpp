@@ -15,29 +15,13 @@ std::wstring canonicalPath(const std::string &directory)
     if (!toWide(directory, wide)) {
         return {};
     }
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = 0;
-    const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
-        if (length >= path.size()) {
-            path.resize(length);
-            length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
-        }
-        CloseHandle(handle);
+    std::wstring path = finalPathOf(wide);
+    if (path.empty()) {
+        path = fullPathOf(wide);
     }
-    if (length == 0 || length >= path.size()) {
-        length = GetFullPathNameW(wide.c_str(), DWORD(path.size()), path.data(), nullptr);
-        if (length >= path.size()) {
-            path.resize(length);
-            length = GetFullPathNameW(wide.c_str(), DWORD(path.size()), path.data(), nullptr);
-        }
-    }
-    if (length == 0 || length >= path.size()) {
+    if (path.empty()) {
         return wide;
     }
-    path.resize(length);
     std::wstring folded(path.size(), L'\0');
     const int done = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.data(), int(path.size()), folded.data(),
                                    int(folded.size()), nullptr, nullptr, 0);

@@ -32,10 +32,24 @@ std::wstring wideName(const std::string &name);
 // The UTF-8 form of a name the system gave.
 std::string utf8Name(std::wstring_view wide);
 
+// The file that a write through `name` must replace, by its full path: a
+// symbolic link is followed to its target, so the link itself stays.
+std::string replacedFile(const std::string &name);
+
+// The full path of a name; empty when the system gives none.
+std::wstring fullPathOf(const std::wstring &name);
+// The path of the file or directory a name stands for, links followed, in
+// the letter case it was made with; empty when it does not open.
+std::wstring finalPathOf(const std::wstring &name);
+
 // The directory a path names a file in: "." for a bare name.
 std::string directoryOf(const std::string &path);
 // The bare name at the end of a path.
 std::string bareNameOf(const std::string &path);
+
+// Closes the handle, which is then no longer held whether the close
+// succeeded or not.
+bool closeHandle(HANDLE &handle);
 
 // Writes every byte; false with the system's error set on failure.
 bool writeAll(HANDLE file, const char *data, std::size_t size);

@@ -1,8 +1,6 @@
 #include "OpenFile.h"
 #include "SystemCalls.h"
 
-#include <utility>
-
 // The save that rewrites the named file where it stands, for a directory
 // in which no new file can be made.
 
@@ -52,8 +50,7 @@ void TextFile::closeInPlace()
     if (const int error = checked(Op::Fsync, [&] { return SetEndOfFile(file) && FlushFileBuffers(file); })) {
         fail(error);
     }
-    const HANDLE closing = std::exchange(file, INVALID_HANDLE_VALUE);
-    if (const int error = checked(Op::Close, [&] { return CloseHandle(closing); })) {
+    if (const int error = checked(Op::Close, [&] { return closeHandle(file); })) {
         fail(error);
     }
     abandon();

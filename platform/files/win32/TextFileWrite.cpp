@@ -14,37 +14,6 @@ namespace {
 
 using IoFault::Op;
 
-// The file that a write through `name` must replace: a symbolic link is
-// followed to its target, so the link itself stays.
-std::string replacedFile(const std::string &name)
-{
-    std::wstring wide;
-    if (!toWide(name, wide)) {
-        return name;
-    }
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        return name;
-    }
-    const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return name;
-    }
-    std::wstring target(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
-    if (length >= target.size()) {
-        target.resize(length);
-        length = GetFinalPathNameByHandleW(file, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
-    }
-    CloseHandle(file);
-    if (length == 0 || length >= target.size()) {
-        return name;
-    }
-    target.resize(length);
-    return utf8Name(target);
-}
-
 // False, with the system's error set, when the file may not be replaced by
 // this user: the read-only mark, which a replace would get round and which
 // binds administrators too, and a file this user may not write.
@@ -63,6 +32,18 @@ bool mayReplace(const std::wstring &target, DWORD attributes)
     }
     // Only a refusal counts: a file that is in use is for the replace to meet.
     return GetLastError() != ERROR_ACCESS_DENIED;
+}
+
+// Whether a new file can be made beside `target`: one is made and gone at once.
+bool mayCreateBeside(const std::string &target)
+{
+    const HANDLE probe = CreateFileW(wideName(freshTemporaryName(target)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        return GetLastError() != ERROR_ACCESS_DENIED;
+    }
+    CloseHandle(probe);
+    return true;
 }
 
 // The names of the empty "rf*.tmp" files in `directory`.
@@ -169,7 +150,7 @@ void TextFile::rewrite()
     } while (!refused && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS));
     if (error == 0) {
         m_tempName = std::move(name);
-    } else if (!refused && error == ERROR_ACCESS_DENIED && exists) {
+    } else if (!refused && error == ERROR_ACCESS_DENIED && exists && !mayCreateBeside(m_target)) {
         // No new file can be made beside it, but the file itself may be
         // written: the save rewrites it where it stands.
         error = checked(Op::Open, [&] {
@@ -205,8 +186,7 @@ void TextFile::close()
     }
     OpenFile &file = *m_open;
     if (!m_writing) {
-        const HANDLE handle = std::exchange(file.handle, INVALID_HANDLE_VALUE);
-        if (const int error = checked(Op::Close, [&] { return CloseHandle(handle); })) {
+        if (const int error = checked(Op::Close, [&] { return closeHandle(file.handle); })) {
             fail(error);
         }
         abandon();
@@ -221,8 +201,7 @@ void TextFile::close()
     if (const int error = checked(Op::Fsync, [&] { return FlushFileBuffers(file.handle); })) {
         fail(error);
     }
-    const HANDLE handle = std::exchange(file.handle, INVALID_HANDLE_VALUE);
-    if (const int error = checked(Op::Close, [&] { return CloseHandle(handle); })) {
+    if (const int error = checked(Op::Close, [&] { return closeHandle(file.handle); })) {
         fail(error);
     }
     const std::wstring target = wideName(m_target);
@@ -236,7 +215,8 @@ void TextFile::close()
         })) {
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT
             && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            // The old file is gone: the new content is the roster's one copy.
+            // The old file is gone: the new content is the roster's one copy,
+            // which the next start takes back (removeTemporaryFiles).
             m_tempName.clear();
         }
         fail(error);
@@ -254,7 +234,8 @@ void removeTemporaryFiles(const std::string &name)
     const std::string target = replacedFile(name);
     const std::string targetName = bareNameOf(target);
     std::wstring directory;
-    if (!toWide(directoryOf(target), directory)) {
+    std::wstring wideTarget;
+    if (!toWide(directoryOf(target), directory) || !toWide(target, wideTarget)) {
         return;
     }
     WIN32_FIND_DATAW found;
@@ -262,10 +243,34 @@ void removeTemporaryFiles(const std::string &name)
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
+    // A replace that failed after the system had taken the old file away
+    // leaves the new content under its temporary name alone: with no file of
+    // the target's name, the newest of them is the roster, not a leftover.
+    const bool targetGone = GetFileAttributesW(wideTarget.c_str()) == INVALID_FILE_ATTRIBUTES;
+    std::wstring newest;
+    FILETIME newestTime{};
+    std::vector<std::wstring> leftovers;
     do {
-        if (isTemporaryName(utf8Name(found.cFileName), targetName)) {
-            DeleteFileW((directory + L"\\" + found.cFileName).c_str());
+        if (!isTemporaryName(utf8Name(found.cFileName), targetName)) {
+            continue;
+        }
+        std::wstring path = directory + L"\\" + found.cFileName;
+        if (targetGone && (found.nFileSizeLow || found.nFileSizeHigh)
+            && (newest.empty() || CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0)) {
+            if (!newest.empty()) {
+                leftovers.push_back(std::move(newest));
+            }
+            newest = std::move(path);
+            newestTime = found.ftLastWriteTime;
+        } else {
+            leftovers.push_back(std::move(path));
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    if (!newest.empty()) {
+        MoveFileExW(newest.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    for (const std::wstring &leftover : leftovers) {
+        DeleteFileW(leftover.c_str());
+    }
 }
