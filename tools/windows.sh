@@ -39,13 +39,24 @@ fi
 korvendel_install $packages
 
 # The tests' Wine runs in a prefix of the build's own, never the user's
-# ~/.wine; its server is started once for all of them and stopped at the end.
+# ~/.wine; its server is started once for all of them and stopped at the
+# end. Wine's own services, its desktop among them, start with the server
+# and serve every test's windows: they need an X screen from the start.
+work=$(mktemp -d)
+fail() {
+    echo "windows.sh: $*" >&2
+    exit 1
+}
+. ./tests/xscreen.sh
 stop_wine() {
     for prefix in "$top"/build-windows/*/wineprefix; do
         [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     done
+    stop_xscreen
+    rm -rf "$work"
 }
 trap stop_wine EXIT
+[ "$run_tests" = no ] || start_xvfb
 
 for arch in $arches; do
     build_dir=build-windows/$arch
