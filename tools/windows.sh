@@ -40,12 +40,26 @@ korvendel_install $packages
 
 # The tests' Wine runs in a prefix of the build's own, never the user's
 # ~/.wine; its server is started once for all of them and stopped at the end.
+# Its session is started on an X screen of the script's own: a session begun
+# without one has no display driver, and the forms' suites, whose windows are
+# top-level ones, could make none.
+work=$(mktemp -d)
+fail() {
+    echo "windows.sh: $*" >&2
+    exit 1
+}
+. ./tests/xscreen.sh
 stop_wine() {
     for prefix in "$top"/build-windows/*/wineprefix; do
         [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     done
+    stop_xscreen
+    rm -rf "$work"
 }
 trap stop_wine EXIT
+if [ "$run_tests" = yes ]; then
+    start_xvfb
+fi
 
 for arch in $arches; do
     build_dir=build-windows/$arch
