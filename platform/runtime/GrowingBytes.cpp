@@ -1,7 +1,8 @@
 #include "GrowingBytes.h"
 
+#include "GrowingMemory.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -11,9 +12,7 @@ void GrowingBytes::append(std::string_view text)
         const bool inside = text.data() >= m_data && text.data() < m_data + m_size;
         const std::size_t from = inside ? std::size_t(text.data() - m_data) : 0;
         const std::size_t capacity = std::max({m_capacity * 2, m_size + text.size(), std::size_t(64 * 1024)});
-        // Windows has no mapping to move: the bytes are copied, once for
-        // each doubling.
-        void *grown = std::realloc(m_data, capacity);
+        void *grown = growMemory(m_data, m_capacity, capacity);
         if (!grown) {
             throw std::bad_alloc();
         }
@@ -31,7 +30,9 @@ void GrowingBytes::append(std::string_view text)
 
 void GrowingBytes::clear()
 {
-    std::free(m_data);
+    if (m_data) {
+        freeMemory(m_data, m_capacity);
+    }
     m_data = nullptr;
     m_size = 0;
     m_capacity = 0;
