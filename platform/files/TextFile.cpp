@@ -17,6 +17,16 @@ void TextFile::assign(std::string name)
     m_name = std::move(name);
 }
 
+void TextFile::forgetContent()
+{
+    m_writing = false;
+    m_inPlace = false;
+    m_content = ByteBlock{};
+    m_pos = 0;
+    m_end = 0;
+    m_pending.clear();
+}
+
 void TextFile::fail(int errorCode)
 {
     abandon();

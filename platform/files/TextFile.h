@@ -77,6 +77,8 @@ private:
 
     // Drops an open file without raising; a half-written content is removed.
     void abandon();
+    // What abandon() leaves once the system's file is let go: no content, no mode.
+    void forgetContent();
     [[noreturn]] void fail(int errorCode);
     // As the system fails a call on a file that is not open.
     [[noreturn]] void failNotOpen();

@@ -82,12 +82,7 @@ void TextFile::abandon()
         ::unlink(m_tempName.c_str());
         m_tempName.clear();
     }
-    m_writing = false;
-    m_inPlace = false;
-    m_content = ByteBlock{};
-    m_pos = 0;
-    m_end = 0;
-    m_pending.clear();
+    forgetContent();
 }
 
 void TextFile::rewrite()

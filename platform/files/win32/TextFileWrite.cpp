@@ -113,12 +113,7 @@ void TextFile::abandon()
         DeleteFileW(temporary.c_str());
     }
     m_tempName.clear();
-    m_writing = false;
-    m_inPlace = false;
-    m_content = ByteBlock{};
-    m_pos = 0;
-    m_end = 0;
-    m_pending.clear();
+    forgetContent();
 }
 
 void TextFile::rewrite()
